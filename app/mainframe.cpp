@@ -29,8 +29,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -645,23 +643,10 @@ int CMainFrame::SaveProject() {
 bool CMainFrame::CheckWorkDir() {
     if (m_bWorkDirMoved || m_bClosingMoved)
         return false;
-    if (!m_bProjectOpen || KvWorkPathNamesOpenedDir()) {
-        FollowLockWatch(); // a watch set at this check's try
+    if (!m_bProjectOpen || KvWorkPathNamesOpenedDir())
         return true;
-    }
     CloseMovedProject();
     return false;
-}
-
-void CMainFrame::FollowLockWatch() {
-    // Made anew each time: the descriptor may be another one of the same number.
-    delete m_lockWatch;
-    m_lockWatch = nullptr;
-    const int fd = KvWorkDirLockWatchFd();
-    if (fd < 0)
-        return;
-    m_lockWatch = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_lockWatch, &QSocketNotifier::activated, this, [] { KvTakeWorkDirLockReports(); });
 }
 
 void CMainFrame::CloseMovedProject() {
@@ -697,7 +682,6 @@ void CMainFrame::CloseMovedProject() {
     ShowModeBars();
     SetMenuKind(IDR_MAINFRAME);
     KvReleaseWorkDirLock();
-    FollowLockWatch();
     KvForgetOpenedWorkDir();
     if (!now.empty())
         G_strWorkPath = now; // what the path dialog offers next
@@ -775,10 +759,6 @@ void CMainFrame::OnSingleMode() {
 
 // ------------------------------------------------------------ project
 void CMainFrame::OnOpenProject() {
-    // The lock may be released or taken anew here: no descriptor of it is followed meanwhile.
-    delete m_lockWatch;
-    m_lockWatch = nullptr;
-    const auto follow = qScopeGuard([this] { FollowLockWatch(); });
     if (!G_bFirstOpen && !G_bSwitchVariant) {
         if (DocumentHooks().saveAllModified)
             DocumentHooks().saveAllModified();
@@ -860,9 +840,11 @@ void CMainFrame::OnOpenProject() {
     // (never in a project open for looking only, which holds no lock).
     if (!lookOnly)
         KvTellUnfinishedRuns(G_strWorkPath);
-    // Once per opening: a lock whose watch cannot be set (tried again at each command).
-    if (const std::string unwatched = KvWorkDirLockUnwatchedText(); !unwatched.empty())
-        KvMessageBox(unwatched, std::string(), MB_OK | MB_ICONWARNING);
+    // Once per opening: a lock whose watch cannot be set (tried again at each command), and a
+    // lock on a share, looked at each second, with what that cannot see.
+    for (const std::string &once : {KvWorkDirLockUnwatchedText(), KvWorkDirLockLookedText()})
+        if (!once.empty())
+            KvMessageBox(once, std::string(), MB_OK | MB_ICONWARNING);
     listedOnce.reset();
     KeepWorkPath(); // a crash from here on loses no path
     UpdateCommandUI();
@@ -975,6 +957,5 @@ void CMainFrame::closeEvent(QCloseEvent *e) {
     }
     CloseAllDocuments();
     KvReleaseWorkDirLock();
-    FollowLockWatch();
     QMainWindow::closeEvent(e);
 }

@@ -18,7 +18,6 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QSocketNotifier;
 class QToolBar;
 class CKvChildFrame;
 class CKvMessageWnd;
@@ -91,9 +90,6 @@ class CMainFrame : public QMainWindow {
     // which the path dialog then offers. Nothing is written at either path.
     // Safe from inside a window's handler: the windows are deleted later.
     void CloseMovedProject();
-    // Takes the reports of the lock's watch as they arrive (KvTakeWorkDirLockReports), from its
-    // descriptor as it is now; none while no watch is set.
-    void FollowLockWatch();
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened
@@ -168,8 +164,7 @@ class CMainFrame : public QMainWindow {
     // The project was closed because its directory moved: commands other than
     // those that open a project or end the program do nothing until one opens.
     bool m_bWorkDirMoved = false;
-    bool m_bClosingMoved = false;           // while CloseMovedProject runs (its box is up)
-    QSocketNotifier *m_lockWatch = nullptr; // on KvWorkDirLockWatchFd()
+    bool m_bClosingMoved = false; // while CloseMovedProject runs (its box is up)
 };
 
 // The frame's CheckWorkDir, or corekit's check alone without a frame: the

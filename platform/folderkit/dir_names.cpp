@@ -286,16 +286,19 @@ void KvSetFileSystemTypeSeen(unsigned long type) {
     g_typeSeen = type;
 }
 
-bool KvReportsEveryChange(int fd) {
+namespace {
+// Who changes the files of a file system: this machine's kernel alone, and so every change is
+// reported to a watch here (inotify); also other machines, unseen here; or a layer stacked on
+// another file system (an overlay, an encrypting or id-shifting layer), which reports only what is
+// done through it, not what is done to the files below directly.
+enum class ChangedBy { ThisKernel, OtherMachines, LayerBelow, Unknown };
+
+ChangedBy WhoChanges(int fd) {
     struct statfs fs {};
     if (g_typeSeen != 0)
         fs.f_type = static_cast<decltype(fs.f_type)>(g_typeSeen);
     else if (::fstatfs(fd, &fs) != 0)
-        return false;
-    // Those whose files other machines change (network and cluster file systems, a virtual
-    // machine's share of its host's folders, and FUSE, which any server may stand behind), and
-    // those stacked on another file system, which report only the changes made through them, not
-    // those made to the files below directly (an overlay, an encrypting or id-shifting layer).
+        return ChangedBy::Unknown;
     switch (static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) {
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
@@ -317,13 +320,24 @@ bool KvReportsEveryChange(int fd) {
     case 0x19830326UL: // BeeGFS
     case 0x786f4256UL: // a virtual machine's shared folder (vboxsf)
     case 0x7c7c6673UL: // the same, of another hypervisor (prl_fs)
+        return ChangedBy::OtherMachines;
     case OVERLAYFS_SUPER_MAGIC:
     case ECRYPTFS_SUPER_MAGIC:
     case 0x6a656a62UL: // shiftfs
-        return false;
+        return ChangedBy::LayerBelow;
     default:
-        return true;
+        return ChangedBy::ThisKernel;
     }
+}
+} // namespace
+
+bool KvReportsEveryChange(int fd) {
+    return WhoChanges(fd) == ChangedBy::ThisKernel;
+}
+
+bool KvChangedByOtherMachines(int fd) {
+    const ChangedBy by = WhoChanges(fd);
+    return by == ChangedBy::OtherMachines || by == ChangedBy::Unknown;
 }
 
 KvFolderNamesScope::KvFolderNamesScope() {

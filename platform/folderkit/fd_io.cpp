@@ -92,7 +92,7 @@ void KvCloseFd(int &fd) {
 }
 
 bool KvDrainInotify(int fd, const std::function<void(const inotify_event &e)> &each) {
-    alignas(inotify_event) char buf[16384];
+    alignas(inotify_event) char buf[65536]; // a flooded queue taken in few reads
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)

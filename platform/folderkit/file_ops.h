@@ -84,6 +84,11 @@ bool PlaceTempIn(int dirFd, const std::string &tmpName, const std::string &name,
 inline bool SameFile(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+// The same, the second file known by its device and inode alone.
+inline bool SameFile(const struct stat &a, unsigned long long dev, unsigned long long ino) {
+    return static_cast<unsigned long long>(a.st_dev) == dev &&
+           static_cast<unsigned long long>(a.st_ino) == ino;
+}
 
 // Removes the entry name of folder dirFd, only where it is still the file st
 // was taken of (ESTALE else).

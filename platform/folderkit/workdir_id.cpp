@@ -4,15 +4,23 @@
 #include "folderkit/fd_io.h"
 #include "folderkit/write_kind.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 std::string G_strWorkPath;
@@ -106,13 +114,10 @@ OpenedDir &Opened() {
     return d;
 }
 
-// How the lock noted is watched.
-enum class Road {
-    Name,       // its folder's entries of its name (inotify); nothing where no watch can be set
-    ChangeTime, // its change time, on a file system whose other clients no watch here sees
-};
-
-// The lock its holder noted (KvNoteWorkDirLock), and the watch on its name.
+// The lock its holder noted (KvNoteWorkDirLock), and the watch on its name. In the process that
+// noted it, every field is read and written under g_lockMutex: its reader thread takes it only
+// while it drains the watch or publishes a look, a check while it drains and judges. A forked
+// child never takes it (its parent's thread may have held it at the fork): it reads its own copy.
 struct NotedLock {
     std::shared_ptr<const KvDirHold> in;
     std::string name;
@@ -120,109 +125,107 @@ struct NotedLock {
     int fd = -1; // a copy of the held file's descriptor; -1 where none was given
     // No other KV can take it while its OS lock is held: a write into it tells nothing then.
     bool osLocked = false;
-    Road road = Road::Name;
-    int watch = -1;              // inotify, on the name road; -1 where it could not be set
+    // Other machines change its file system unseen here: its name is looked at each second too.
+    bool looked = false;
+    // There, where no OS lock is held, its text as noted: another KV's take-over in place
+    // rewrites the very file, which no look by device and inode sees.
+    bool textKept = false;
+    std::string text;
+    int watch = -1;              // inotify; -1 where it could not be set
     int dirWd = -1, fileWd = -1; // its folder; its file (writes), only where not OS-locked
     int unwatchedErr = 0;        // why the watch could not be set (errno)
-    pid_t by = 0; // the process that noted it: a forked child reads no watch of its parent's
-    // Its change time: as noted, on the change-time road; at the last check, on the name road
-    // (a lost queue of reports is judged by it).
+    // Its change time at the last drain of the watch: a lost queue of reports is judged by it.
     struct timespec changedAt {};
-    bool changed = false;      // its name let go of it, or it was written, since: for good
-    bool byChangeTime = false; // seen by its change time alone
+    bool changed = false;   // its name let go of it, or it was written, since: for good
+    bool lostQueue = false; // seen by its change time after the watch's queue was lost
+    // The thread that reads the watch and looks: woken through `wake` (an eventfd), to follow a
+    // watch set late or to end (`stop`).
+    bool reading = false;
+    pthread_t reader{};
+    int wake = -1;
+    bool stop = false;
 };
 
+// Both live as long as the process: a reader thread still running at exit never meets them
+// destroyed.
 NotedLock &Lock() {
-    static NotedLock l;
+    static NotedLock &l = *new NotedLock;
     return l;
 }
+std::mutex *g_lockMutex = new std::mutex;
+// The process that noted the lock (0: none noted): a forked child reads no watch of its parent's.
+std::atomic<pid_t> g_lockBy{0};
 
-bool g_byChangeTime = false;
 int g_watchRefused = 0;
 
-void CloseWatch(NotedLock &l) {
-    if (l.watch >= 0)
-        ::close(l.watch);
-    l.watch = l.dirWd = l.fileWd = -1;
+constexpr std::size_t kLockTextMax = 4096;
+
+// This process noted the lock noted, or none is: the mutex guards it.
+bool Owner() {
+    const pid_t by = g_lockBy.load();
+    return by == 0 || by == ::getpid();
+}
+// The mutex taken where this process owns the lock noted; nothing taken in a forked child.
+std::unique_lock<std::mutex> Guard() {
+    return Owner() ? std::unique_lock<std::mutex>(*g_lockMutex) : std::unique_lock<std::mutex>();
 }
 
-// Forgets the lock noted, closing this process's copies of its descriptors (a forked child's
-// close leaves its parent's as they are).
-void ClearLock() {
-    NotedLock &l = Lock();
-    CloseWatch(l);
-    if (l.fd >= 0)
-        ::close(l.fd);
-    l = NotedLock{};
+// What one look at the lock takes, copied out of the state so that it runs without the mutex (a
+// hung share must not hold up the window's checks).
+struct LookAt {
+    std::shared_ptr<const KvDirHold> in;
+    std::string name;
+    unsigned long long dev = 0, ino = 0;
+    int fd = -1;
+    bool looked = false; // its held descriptor asked afresh too, and its text where kept
+    bool textKept = false;
+    std::string text;
+};
+LookAt LookOf(const NotedLock &l) {
+    return {l.in, l.name, l.dev, l.ino, l.fd, l.looked, l.textKept, l.text};
+}
+
+bool DirRemoved(const KvDirHold &in) {
+    struct stat dir {};
+    return ::fstat(in.fd, &dir) != 0 || dir.st_nlink == 0;
+}
+
+// One look at the lock: its name still holds the very file noted, by device and inode, with the
+// attributes asked afresh (a share's client cache does not answer); where other machines change
+// its file system, the held descriptor is asked afresh too (a file removed on the server), and
+// its text, where kept, is the text noted. Never its change time. True where it holds, where
+// nothing can be told for a moment, or where its directory was removed (every write there fails
+// and is told as such).
+bool LooksHeld(const LookAt &k) {
+    if (!k.in || k.in->fd < 0)
+        return true;
+    struct statx sx {};
+    if (::statx(k.in->fd, k.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_INO,
+                &sx) != 0)
+        return errno != ENOENT || DirRemoved(*k.in);
+    if (static_cast<unsigned long long>(makedev(sx.stx_dev_major, sx.stx_dev_minor)) != k.dev ||
+        sx.stx_ino != k.ino)
+        return false;
+    if (!k.looked || k.fd < 0)
+        return true;
+    if (::statx(k.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &sx) != 0)
+        return errno != ESTALE; // removed on the server; a passing error tells nothing
+    std::string now;
+    return !k.textKept || !KvReadAtFd(k.fd, 0, kLockTextMax, now) || now == k.text;
 }
 
 bool SameTime(const struct timespec &a, const struct timespec &b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Sets the watch of the name road: the lock's folder for entries leaving or arriving (a
-// removal, a rename either way; no entry can be made at a name that is taken, so a creation
-// follows one of these), and, where its OS lock is not held, the file for writes. Its change
-// time is noted as it is now. False, the cause noted, where it cannot be set (inotify's
-// instances or watches used up; a folder this user may not read).
-bool SetWatch(NotedLock &l) {
-    if (g_watchRefused != 0) {
-        l.unwatchedErr = g_watchRefused;
-        return false;
-    }
-    const int w = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (w < 0) {
-        l.unwatchedErr = errno;
-        return false;
-    }
-    l.watch = w;
-    const std::string dir = "/proc/self/fd/" + std::to_string(l.in->fd);
-    l.dirWd =
-        ::inotify_add_watch(w, dir.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
-    if (l.dirWd >= 0 && !l.osLocked) {
-        const std::string self = "/proc/self/fd/" + std::to_string(l.fd);
-        l.fileWd = ::inotify_add_watch(w, self.c_str(), IN_MODIFY);
-    }
-    if (l.dirWd < 0 || (!l.osLocked && l.fileWd < 0)) {
-        l.unwatchedErr = errno;
-        CloseWatch(l);
-        return false;
-    }
-    l.unwatchedErr = 0;
-    struct stat st {};
-    if (::fstat(l.fd, &st) == 0)
-        l.changedAt = st.st_ctim;
-    return true;
-}
-
-// Starts watching the lock noted in l, whose file is lockFd: its name where its file system
-// reports every change here, else its change time as read now.
-void WatchLock(NotedLock &l, int lockFd) {
-    l.by = ::getpid();
-    struct stat st {};
-    if (lockFd < 0 || (l.fd = ::fcntl(lockFd, F_DUPFD_CLOEXEC, 0)) < 0 || ::fstat(l.fd, &st) != 0) {
-        if (l.fd >= 0)
-            ::close(l.fd);
-        l.fd = -1; // nothing to watch: its name is looked at alone
-        return;
-    }
-    l.changedAt = st.st_ctim;
-    if (g_byChangeTime || !KvReportsEveryChange(l.fd)) {
-        l.road = Road::ChangeTime;
-        return;
-    }
-    if (l.in && l.in->fd >= 0)
-        SetWatch(l);
-}
-
-// Reads what the watch reported: an entry of the lock's name (the whole name, byte for byte:
-// its turn's, its record's and its temporaries' names begin with it) removed, moved away or
-// moved there, or a write of it where its OS lock is not held, marks it changed; so does a watch
-// that can no longer tell. A lost queue (IN_Q_OVERFLOW: a folder flooded with renames) is judged
-// by its change time, which a link, an unlink and a rename of it set: changed since the last
-// check, as on the change-time road.
+// Reads what the watch reported, the mutex held: an entry of the lock's name (the whole name,
+// byte for byte: its turn's, its record's and its temporaries' names begin with it) removed,
+// moved away or moved there, or a write of it where its OS lock is not held, marks it changed; so
+// does a watch that can no longer tell. A lost queue (IN_Q_OVERFLOW: a folder flooded with
+// renames faster than it was read) is judged by the file's change time, which a link, an unlink
+// and a rename of it set: changed since the last drain.
 void TakeReports(NotedLock &l) {
-    if (l.watch < 0)
+    if (l.watch < 0 || l.fd < 0)
         return;
     struct stat before {};
     const bool seen = ::fstat(l.fd, &before) == 0;
@@ -250,61 +253,213 @@ void TakeReports(NotedLock &l) {
     }
     struct stat now {};
     if (::fstat(l.fd, &now) == 0 && !SameTime(now.st_ctim, l.changedAt))
-        l.changed = l.byChangeTime = true;
+        l.changed = l.lostQueue = true;
 }
 
-// The file noted: its name did not let go of it, nor was it written where that counts, since it
-// was noted (on a network file system: its change time is the one noted).
-bool LockFileUnchanged(NotedLock &l) {
-    if (l.changed)
+// The reader thread: it drains the watch as reports arrive, whatever the window is doing, and
+// where other machines change the lock's file system it looks at the lock once a second, the
+// look made without the mutex and its finding published under it. Every signal is blocked here
+// (the mask it was started with).
+void *ReadWatch(void *arg) {
+    const std::unique_ptr<LookAt> k(static_cast<LookAt *>(arg));
+    NotedLock &l = Lock();
+    int watch, wake;
+    {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
+        watch = l.watch;
+        wake = l.wake;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        pollfd p[2] = {{wake, POLLIN, 0}, {watch, POLLIN, 0}};
+        int timeout = -1;
+        if (k->looked)
+            timeout = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())
+                       .count()));
+        if (::poll(p, 2, timeout) < 0) {
+            if (errno != EINTR)
+                ::usleep(10000); // out of memory for a moment: tried again
+            continue;
+        }
+        if (p[0].revents & POLLIN) {
+            eventfd_t n = 0;
+            ::eventfd_read(wake, &n);
+            const std::lock_guard<std::mutex> g(*g_lockMutex);
+            if (l.stop)
+                return nullptr;
+            watch = l.watch; // set late
+        }
+        if (p[1].revents & POLLIN) {
+            // Non-blocking: a check may have drained the queue since the poll.
+            const std::lock_guard<std::mutex> g(*g_lockMutex);
+            TakeReports(l);
+        } else if (p[1].revents & (POLLERR | POLLNVAL)) {
+            watch = -1; // no more to read here: each check still drains it
+        }
+        if (k->looked && Clock::now() >= next) {
+            const bool held = LooksHeld(*k);
+            next = Clock::now() + std::chrono::seconds(1);
+            if (!held) {
+                const std::lock_guard<std::mutex> g(*g_lockMutex);
+                l.changed = true;
+            }
+        }
+    }
+}
+
+// Starts the reader thread, the mutex held, where this process noted the lock and there is a
+// watch to read or a look to make; wakes the one running to follow a watch set late. Where no
+// thread can be started, each check still drains and looks itself.
+void FollowWatch(NotedLock &l) {
+    if (g_lockBy.load() != ::getpid() || l.fd < 0 || (l.watch < 0 && !l.looked))
+        return;
+    if (l.reading) {
+        ::eventfd_write(l.wake, 1);
+        return;
+    }
+    if (l.wake < 0 && (l.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) < 0)
+        return;
+    auto *k = new LookAt(LookOf(l));
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const int err = ::pthread_create(&l.reader, nullptr, ReadWatch, k);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (err != 0) {
+        delete k;
+        return;
+    }
+    l.reading = true;
+    l.stop = false;
+}
+
+// Ends the reader thread, the mutex released: its handle is taken out under the mutex, then it is
+// woken and joined outside it (it may be waiting for the mutex to drain). Its owner only.
+void EndReader() {
+    NotedLock &l = Lock();
+    pthread_t reader{};
+    int wake = -1;
+    {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
+        if (!l.reading)
+            return;
+        reader = l.reader;
+        wake = l.wake;
+        l.reading = false;
+        l.stop = true;
+    }
+    ::eventfd_write(wake, 1);
+    ::pthread_join(reader, nullptr);
+}
+
+// At exit, the thread of the process that noted the lock ends before anything it reads goes.
+struct EndReaderAtExit {
+    ~EndReaderAtExit() {
+        if (g_lockBy.load() == ::getpid())
+            EndReader();
+    }
+} g_endReaderAtExit;
+
+// Forgets the lock noted, closing this process's copies of its descriptors (a forked child's
+// close leaves its parent's as they are). The reader thread is joined before the watch is closed
+// (a close wakes no poll, and its number may be reused at once). A forked child joins nothing and
+// takes a mutex of its own from then on.
+void ClearLock() {
+    NotedLock &l = Lock();
+    std::unique_lock<std::mutex> g;
+    if (Owner()) {
+        EndReader();
+        g = std::unique_lock<std::mutex>(*g_lockMutex);
+    } else {
+        g_lockMutex = new std::mutex; // the parent's may have been held at the fork
+    }
+    KvCloseFd(l.watch);
+    KvCloseFd(l.wake);
+    KvCloseFd(l.fd);
+    l = NotedLock{};
+    g_lockBy = 0;
+}
+
+// Sets the watch, the mutex held: the lock's folder for entries leaving or arriving (a removal, a
+// rename either way; no entry can be made at a name that is taken, so a creation follows one of
+// these), and, where its OS lock is not held, the file for writes. Its change time is noted as it
+// is now, and the reader thread follows it. False, the cause noted, where it cannot be set
+// (inotify's instances or watches used up; a folder this user may not read).
+bool SetWatch(NotedLock &l) {
+    if (g_watchRefused != 0) {
+        l.unwatchedErr = g_watchRefused;
         return false;
-    if (l.fd < 0 || l.by != ::getpid())
-        return true;
-    if (l.road == Road::Name) {
-        TakeReports(l); // where no watch could be set, its name is looked at alone
-        return !l.changed;
     }
+    const int w = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w < 0) {
+        l.unwatchedErr = errno;
+        return false;
+    }
+    const std::string dir = "/proc/self/fd/" + std::to_string(l.in->fd);
+    const int dirWd =
+        ::inotify_add_watch(w, dir.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+    int fileWd = -1;
+    if (dirWd >= 0 && !l.osLocked) {
+        const std::string self = "/proc/self/fd/" + std::to_string(l.fd);
+        fileWd = ::inotify_add_watch(w, self.c_str(), IN_MODIFY);
+    }
+    if (dirWd < 0 || (!l.osLocked && fileWd < 0)) {
+        l.unwatchedErr = errno;
+        ::close(w);
+        return false;
+    }
+    l.watch = w;
+    l.dirWd = dirWd;
+    l.fileWd = fileWd;
+    l.unwatchedErr = 0;
     struct stat st {};
-    if (::fstat(l.fd, &st) != 0) {
-        l.changed = errno == ESTALE; // removed on the server; a passing error tells nothing
-        l.byChangeTime = l.changed;
-        return !l.changed;
-    }
-    l.changed = l.byChangeTime = !SameTime(st.st_ctim, l.changedAt);
-    return !l.changed;
+    if (::fstat(l.fd, &st) == 0)
+        l.changedAt = st.st_ctim;
+    FollowWatch(l);
+    return true;
 }
 
-// The name of the lock noted still holds the very file noted; true where that cannot be seen for a
-// moment, or its directory was removed.
-bool LockNameHolds(const NotedLock &l) {
-    struct stat st {};
-    if (::fstatat(l.in->fd, l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return static_cast<unsigned long long>(st.st_dev) == l.dev &&
-               static_cast<unsigned long long>(st.st_ino) == l.ino;
-    if (errno != ENOENT)
-        return true;
-    struct stat dir {};
-    return ::fstat(l.in->fd, &dir) != 0 || dir.st_nlink == 0;
+// Starts watching the lock noted in l, whose file is lockFd, the mutex held: its name on every
+// file system where a watch can be set, and, where other machines change it, a look each second.
+void WatchLock(NotedLock &l, int lockFd) {
+    if (lockFd < 0 || (l.fd = ::fcntl(lockFd, F_DUPFD_CLOEXEC, 0)) < 0) {
+        l.fd = -1; // nothing to watch: its name is looked at alone
+        return;
+    }
+    l.looked = KvChangedByOtherMachines(l.fd);
+    l.textKept = l.looked && !l.osLocked && KvReadAtFd(l.fd, 0, kLockTextMax, l.text);
+    if (!(l.in && l.in->fd >= 0 && SetWatch(l)))
+        FollowWatch(l); // the looks alone
 }
 
 // The lock noted is still this holder's: its name holds it and no other process moved, wrote or
-// removed it. A lock removed with its directory (the project's folder deleted, the kernel reporting
-// the lock's removal) shows no other KV: every write there fails and is told as such.
-bool NotedLockHolds(NotedLock &l) {
-    // A watch that could not be set is tried again first: its name's look then catches what
-    // went before it.
-    if (l.road == Road::Name && l.watch < 0 && !l.changed && l.fd >= 0 && l.by == ::getpid() &&
-        l.in && l.in->fd >= 0)
-        SetWatch(l);
-    // A name seen to let go of it once has let go for good, even if it is put back later.
-    if (!LockNameHolds(l)) {
-        l.changed = true;
-        return false;
+// removed it. The watch is drained first (tried again first where it could not be set: the look
+// then catches what went before it), then the lock looked at, by this caller itself. A name seen
+// to let go of it once has let go for good, even if it is put back later. A lock removed with its
+// directory (the project's folder deleted, the kernel reporting the lock's removal) shows no other
+// KV: every write there fails and is told as such.
+bool NotedLockHolds() {
+    NotedLock &l = Lock();
+    LookAt k;
+    {
+        const auto g = Guard();
+        if (!l.in || l.in->fd < 0)
+            return true;
+        if (Owner() && l.fd >= 0 && !l.changed) {
+            if (l.watch < 0)
+                SetWatch(l);
+            TakeReports(l);
+        }
+        k = LookOf(l);
+        k.looked = k.looked && Owner();
     }
-    if (LockFileUnchanged(l))
-        return true;
-    struct stat dir {};
-    return ::fstat(l.in->fd, &dir) == 0 && dir.st_nlink == 0;
+    const bool held = LooksHeld(k);
+    const auto g = Guard();
+    if (!held)
+        l.changed = true;
+    return held && (!l.changed || DirRemoved(*l.in));
 }
 
 // The path names the directory noted (KvWorkPathNamesOpenedDir without the lock's look).
@@ -380,15 +535,26 @@ void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &n
                        unsigned long long dev, unsigned long long ino, int lockFd, bool osLocked) {
     ClearLock();
     NotedLock &l = Lock();
-    l.in = std::move(in);
-    l.name = name;
-    l.dev = dev;
-    l.ino = ino;
-    l.osLocked = osLocked;
-    WatchLock(l, lockFd);
+    LookAt k;
+    {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
+        g_lockBy = ::getpid();
+        l.in = std::move(in);
+        l.name = name;
+        l.dev = dev;
+        l.ino = ino;
+        l.osLocked = osLocked;
+        WatchLock(l, lockFd);
+        if (l.fd < 0 || !l.in || l.in->fd < 0)
+            return;
+        k = LookOf(l);
+        k.looked = false;
+    }
     // The watch set, one look at the name: one that let go before it is seen so.
-    if (l.fd >= 0 && l.in && l.in->fd >= 0 && !LockNameHolds(l))
+    if (!LooksHeld(k)) {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
         l.changed = true;
+    }
 }
 
 bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
@@ -406,13 +572,20 @@ bool KvNoteGivenWorkDirLock(unsigned long long dev, unsigned long long ino) {
                       static_cast<unsigned long long>(st.st_ino) == ino;
     // This program holds no OS lock of it: a probe on a file description of its own tells whether
     // one is held (by the KV that gave it). Where none is (free, or a file system that keeps no
-    // OS locks), a write of it counts, as for its holder there.
+    // OS locks), a write of it counts, as for its holder there, and its text read now is the one
+    // its looks compare.
     const bool osLocked = same && KvProbeOsLock(fd) == KvOsLockSeen::Held;
     KvNoteWorkDirLock(d.hold, kKvWorkDirLockName, dev, ino, same ? fd : -1, osLocked);
     if (fd >= 0)
         ::close(fd);
     // One that may not be read but lies at its name is looked at by its name alone.
-    return same || LockNameHolds(Lock());
+    LookAt k;
+    {
+        const auto g = Guard();
+        k = LookOf(Lock());
+        k.looked = false;
+    }
+    return same || LooksHeld(k);
 }
 
 void KvForgetWorkDirLock() {
@@ -424,6 +597,7 @@ bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev,
     const OpenedDir &d = Opened();
     const NotedLock &l = Lock();
     unsigned long long dirDev = 0, dirIno = 0;
+    const auto g = Guard();
     if (!KvOpenedWorkDirId(dir, dirDev, dirIno) || !l.in || !l.in->Is(dirDev, dirIno) ||
         !l.in->Is(d.dev, d.ino))
         return false;
@@ -432,31 +606,30 @@ bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev,
     return true;
 }
 
-void KvSetLockCheckedByChangeTime(bool byChangeTime) {
-    g_byChangeTime = byChangeTime;
-}
-
 void KvSetLockWatchRefused(int err) {
     g_watchRefused = err;
 }
 
 int KvWorkDirLockWatchFd() {
-    const NotedLock &l = Lock();
-    return l.by == ::getpid() ? l.watch : -1;
-}
-
-void KvTakeWorkDirLockReports() {
-    NotedLock &l = Lock();
-    if (l.fd >= 0 && l.by == ::getpid())
-        TakeReports(l);
+    if (g_lockBy.load() != ::getpid())
+        return -1;
+    const std::lock_guard<std::mutex> g(*g_lockMutex);
+    return Lock().watch;
 }
 
 std::string KvWorkDirLockUnwatchedText() {
-    NotedLock &l = Lock();
-    if (!l.in || l.in->fd < 0 || l.fd < 0 || l.by != ::getpid() || l.road != Road::Name ||
-        l.changed || l.watch >= 0 || SetWatch(l))
+    if (g_lockBy.load() != ::getpid())
         return {};
-    const int err = l.unwatchedErr;
+    NotedLock &l = Lock();
+    std::string name;
+    int err = 0;
+    {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
+        if (!l.in || l.in->fd < 0 || l.fd < 0 || l.changed || l.watch >= 0 || SetWatch(l))
+            return {};
+        name = l.name;
+        err = l.unwatchedErr;
+    }
     std::string why, todo;
     if (err == EMFILE || err == ENOSPC) {
         const char *limit =
@@ -473,25 +646,44 @@ std::string KvWorkDirLockUnwatchedText() {
         why = std::string("系统不能监视工程文件夹（") + std::strerror(err) + "）";
         todo = "请把工程放到本机的另一个文件夹中";
     }
-    return "工程“" + G_strWorkPath + "”的锁定文件“" + l.name + "”没有受到监视：" + why +
+    return "工程“" + G_strWorkPath + "”的锁定文件“" + name + "”没有受到监视：" + why +
            "。本窗口在每个命令前查看锁定文件的名字，但如果有人把它暂时移走又放回，"
            "本窗口看不出来，另一个KV窗口可能在这期间打开了本工程。" +
            todo + "。本窗口在每个命令前都会再试着设好监视。";
 }
 
+std::string KvWorkDirLockLookedText() {
+    if (g_lockBy.load() != ::getpid())
+        return {};
+    std::string name;
+    {
+        const std::lock_guard<std::mutex> g(*g_lockMutex);
+        const NotedLock &l = Lock();
+        if (!l.looked || l.changed)
+            return {};
+        name = l.name;
+    }
+    return "工程“" + G_strWorkPath +
+           "”位于网络或共享的文件系统上，其他计算机对它的改动本机看不到：" +
+           "本窗口每秒一次、并在每次写入前查看锁定文件“" + name +
+           "”是否还在原处。但如果有人在两次查看之间把它暂时移走又放回（一秒钟之内，"
+           "再加上共享文件系统缓存名字的时间，有的可达几十秒），本窗口看不出来，"
+           "另一个KV窗口可能在这期间打开了本工程。";
+}
+
 bool KvWorkDirLockHolds() {
     const OpenedDir &d = Opened();
-    NotedLock &l = Lock();
-    if (!d.noted || !d.known || !l.in || l.in->fd < 0 || !l.in->Is(d.dev, d.ino))
-        return true;
-    return NotedLockHolds(l);
+    {
+        const auto g = Guard();
+        const NotedLock &l = Lock();
+        if (!d.noted || !d.known || !l.in || l.in->fd < 0 || !l.in->Is(d.dev, d.ino))
+            return true;
+    }
+    return NotedLockHolds();
 }
 
 bool KvNotedLockIsOurs() {
-    NotedLock &l = Lock();
-    if (!l.in || l.in->fd < 0)
-        return true;
-    return NotedLockHolds(l);
+    return NotedLockHolds();
 }
 
 bool KvWorkPathNamesOpenedDir() {
@@ -541,15 +733,23 @@ std::string KvWorkDirMovedText() {
                (now.empty() ? std::string() : "（它现在位于“" + now + "”）") + "。";
     }
     if (!KvWorkDirLockHolds()) {
-        const NotedLock &l = Lock();
-        const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + l.name + "”";
+        LookAt k;
+        bool lostQueue = false;
+        {
+            const auto g = Guard();
+            const NotedLock &l = Lock();
+            k = LookOf(l);
+            k.looked = false;
+            lostQueue = l.lostQueue;
+        }
+        const bool named = LooksHeld(k);
+        const std::string lock = "工程“" + G_strWorkPath + "”的锁定文件“" + k.name + "”";
         const std::string after =
             "：本窗口不再锁定本工程，另一个KV窗口可能已经打开了它，工程须重新打开。";
-        if (l.changed && l.byChangeTime && LockNameHolds(l))
-            return "工程“" + G_strWorkPath +
-                   "”的锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、"
-                   "改了权限——例如一次备份）：本窗口不再锁定本工程，工程须重新打开。";
-        if (l.changed && LockNameHolds(l))
+        if (lostQueue && named)
+            return "工程文件夹在短时间内有大量文件被改名或删除，本窗口没能跟上；其间" + lock +
+                   "被改动过" + after;
+        if (named)
             return lock + "已被另一个进程移动、替换或改写" + after;
         return lock + "已被删除或换成了另一个文件" + after;
     }

@@ -82,15 +82,21 @@ constexpr const char *kKvWorkDirLockName = ".Kavrell.lock";
 // the descriptor is kept while noted), and whether this KV holds its OS lock (osLocked; false
 // where the file system keeps none). Noted once its group, mode and text are set (its holder never
 // writes it after), anew with each lock taken; forgotten when it is released. From then on its
-// name is watched: the kernel reports each entry of that name leaving or arriving in its folder
-// (removed, moved away, moved there: the name let go of the file, even for a moment), and, where
-// the OS lock is not held, a write into the file; a write where it is held (no other KV can take
-// it then), a link made or removed elsewhere, a chmod, a chgrp, a touch or an extended attribute
-// count for nothing. A lost queue of reports is judged by the file's change time as noted at the
-// last check. On a file system whose changes are not all reported here (a network file system, an
-// overlay: KvReportsEveryChange) its change time as read now is compared instead (there a link
-// made elsewhere or a chmod counts as a change too). Where the watch cannot be set, the name is
-// looked at alone, and the watch tried again at each check (KvWorkDirLockUnwatchedText).
+// name is watched on every file system where a watch can be set, and the watch is read by a
+// thread of its own as reports arrive, whatever the window is doing: the kernel reports each entry
+// of that name leaving or arriving in its folder (removed, moved away, moved there: the name let
+// go of the file, even for a moment), and, where the OS lock is not held, a write into the file; a
+// write where it is held (no other KV can take it then), a link made or removed elsewhere, a
+// chmod, a chgrp, a touch or an extended attribute count for nothing, and no change time is
+// compared, but where the watch's queue was lost (a folder flooded with renames faster than it
+// was read): then the file's change time since the last drain decides. Where other machines change
+// its file system unseen here (KvChangedByOtherMachines), the thread also looks at the lock once a
+// second, as each check does: its name by device and inode, asked afresh, and, where the OS lock
+// is not held, its text against the text read when it was noted; a name hidden and put back
+// between two looks is not seen (KvWorkDirLockLookedText). Where the watch cannot be set, the name
+// is looked at alone, and the watch tried again at each check (KvWorkDirLockUnwatchedText). The
+// thread is joined before the lock is noted anew or forgotten, and at exit; a forked child
+// neither reads nor joins its parent's.
 void KvNoteWorkDirLock(std::shared_ptr<const KvDirHold> in, const std::string &name,
                        unsigned long long dev, unsigned long long ino, int lockFd,
                        bool osLocked = false);
@@ -110,36 +116,31 @@ bool KvNotedWorkDirLockId(const std::string &dir, unsigned long long &dev, unsig
 // the very file this KV holds (it was removed: a member's `rm`, its owner removing it in a sticky
 // folder after it was taken over in place; or another file lies there), or its name let go of it
 // since it was noted (moved away and back, hidden and linked back), or it was written where its OS
-// lock is not held (its change time differs, on a network file system): another KV may have
-// opened the project since. Once false, false until the lock is
-// noted anew or forgotten. True while no lock is noted, the name cannot be looked at for a moment
-// (nothing shows it went), or the directory itself was removed (every write there fails and is
-// told as such).
+// lock is not held: another KV may have opened the project since. The watch is drained and the
+// lock looked at by the caller itself first. Once false, false until the lock is noted anew or
+// forgotten. True while no lock is noted, the name cannot be looked at for a moment (nothing
+// shows it went), or the directory itself was removed (every write there fails and is told as
+// such).
 bool KvWorkDirLockHolds();
 // The same for the lock noted wherever it lies, the directory noted aside: false where its name no
 // longer holds it or it was moved, written or removed by another process. Its holder removes it
 // and its record only while this holds.
 bool KvNotedLockIsOurs();
-// Tests only: a lock noted from now on is checked by its change time, as on a network file system,
-// where `byChangeTime`; false (the default) lets its file system decide.
-void KvSetLockCheckedByChangeTime(bool byChangeTime);
 // Tests only: the watch of a lock cannot be set from now on, failing with `err` (EMFILE: inotify's
 // instances used up; ENOSPC: its watches; EACCES: a folder this user may not read); 0, the
 // default, lets it be set.
 void KvSetLockWatchRefused(int err);
 
-// The watch's descriptor, readable when it has reports to take (KvTakeWorkDirLockReports): -1
-// where none is set (no lock noted, the change-time road, a watch not set). It is closed when the
-// lock is forgotten or noted anew, and one is made when the watch is set at a later try.
+// Tests only: the watch's descriptor, -1 where none is set (no lock noted, a watch not set). Only
+// the library reads it.
 int KvWorkDirLockWatchFd();
-// Takes the reports the watch holds, as they arrive: its queue also holds every removal and
-// rename in the project's folder (each save renames a temporary over a file), and a queue that
-// overflows is judged by the lock's change time only.
-void KvTakeWorkDirLockReports();
-// Where the lock noted lies on a file system that reports every change here but its watch cannot
-// be set (tried again now): that the lock is not watched, so that a name hidden and put back is
-// not seen, why, and what to do; "" else.
+// Where the watch of the lock noted cannot be set (tried again now): that the lock is not watched,
+// so that a name hidden and put back is not seen, why, and what to do; "" else.
 std::string KvWorkDirLockUnwatchedText();
+// Where the lock noted lies on a file system that other machines change (a share): that it is
+// looked at each second and before each write, and what that cannot see (a name hidden and put
+// back between two looks); "" else.
+std::string KvWorkDirLockLookedText();
 
 // False only where the path shows a move, or the project's lock is gone (KvWorkDirLockHolds): one
 // look at the lock's name beside the path's. The path shows a move where G_strWorkPath names
@@ -159,8 +160,7 @@ std::string KvOpenedWorkDirNow();
 // "工作目录“<G_strWorkPath>”已被改名、移动或替换（它现在位于“<new>”）。"
 // (without the part in brackets when the new place is unknown), or, where the path still names
 // it, that the project's lock was removed or replaced, or moved, replaced or written by another
-// process (its name's watch), or, where only its change time showed it, that it was changed
-// elsewhere (moved, written, linked, unlinked or chmod-ed: a backup, say), and that the project
-// must be opened again; "" while
-// KvWorkPathNamesOpenedDir() holds.
+// process (its name's watch, its look), or, where the watch's queue was lost, that the folder's
+// files were renamed or removed faster than this window could follow and the lock's file changed
+// meanwhile; and that the project must be opened again; "" while KvWorkPathNamesOpenedDir() holds.
 std::string KvWorkDirMovedText();

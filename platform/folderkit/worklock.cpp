@@ -69,7 +69,6 @@ struct Held {
 Held g;
 
 void (*g_stepHook)(int) = nullptr;
-int g_probeError = 0; // tests only: the probe's flock fails so (KvSetLockProbeError)
 void Step(KvLockStep s) {
     if (g_stepHook)
         g_stepHook(s);
@@ -88,10 +87,7 @@ bool Records(const Held &h, const KvLockRecord &r) {
     return !h.canonical.empty() && h.canonical == r.canonical;
 }
 
-bool SameFile(const struct stat &st, unsigned long long dev, unsigned long long ino) {
-    return static_cast<unsigned long long>(st.st_dev) == dev &&
-           static_cast<unsigned long long>(st.st_ino) == ino;
-}
+using kv_file::SameFile;
 
 // Removes `name` in dirFd only while it is still the file (device, inode) given: 0 where removed,
 // else errno (ESTALE where another file lies there now, or none).
@@ -503,9 +499,7 @@ bool LookOnce(int dirFd, Existing &e, const char *name) {
         return e.notRegular = true;
     }
     // The probe's shared lock lasts only while it is asked for.
-    const KvOsLockSeen seen = g_probeError == 0             ? KvProbeOsLock(e.fd)
-                              : g_probeError == EWOULDBLOCK ? KvOsLockSeen::Held
-                                                            : KvOsLockSeen::Unknown;
+    const KvOsLockSeen seen = KvProbeOsLock(e.fd);
     e.osFree = seen == KvOsLockSeen::Free;
     e.osHeld = seen == KvOsLockSeen::Held;
     ReadInfo(e);
@@ -1419,10 +1413,6 @@ void KvReleaseWorkDirLock() {
 
 void KvSetLockStepHook(void (*hook)(int step)) {
     g_stepHook = hook;
-}
-
-void KvSetLockProbeError(int err) {
-    g_probeError = err;
 }
 
 std::string KvLockRecordText(const KvLockRecord &r) {

@@ -118,7 +118,3 @@ enum KvLockStep {
                            // before its OS lock and its text
 };
 void KvSetLockStepHook(void (*hook)(int step));
-
-// Tests only: the opener's probe of a lock's OS lock fails with `err` (ENOLCK: a file system that
-// keeps no OS locks; EWOULDBLOCK: held); 0 (the default) probes.
-void KvSetLockProbeError(int err);

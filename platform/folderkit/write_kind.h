@@ -193,10 +193,15 @@ class KvFolderNamesScope {
 // The file system of fd (a folder or a file) is one of which every change is made by this
 // machine's kernel, and so reported to a watch here (inotify): any but those of a list of
 // network and cluster file systems (NFS, SMB, 9p, FUSE, Ceph, AFS, GFS2, OCFS2…), whose other
-// clients change them unseen, and an overlay, whose layers may be changed beside it. False where
-// it cannot be told.
+// clients change them unseen, and a stacked layer (an overlay, ecryptfs, shiftfs), whose files
+// below may be changed beside it. False where it cannot be told. The kept listing asks it.
 bool KvReportsEveryChange(int fd);
-// Tests only: KvReportsEveryChange takes every file system to be of `type` (statfs's f_type, as
+// The files of fd's file system may be changed by other machines, unseen by this kernel: the
+// network, cluster, FUSE and shared-folder types of KvReportsEveryChange's list (a stacked layer
+// is not: what is done through its mount is seen here, and changing the folder below it is the
+// administrator's own setup). True where it cannot be told. The project lock's look asks it.
+bool KvChangedByOtherMachines(int fd);
+// Tests only: both questions take every file system to be of `type` (statfs's f_type, as
 // linux/magic.h names them); 0, the default, reads each one's own.
 void KvSetFileSystemTypeSeen(unsigned long type);
 

@@ -13,7 +13,9 @@
 #include "app/xiangmutype.h"
 #include "corekit.h"
 #include "folderkit/run_note.h"
+#include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
+#include "folderkit/write_kind.h"
 #include "services/itemdata.h"
 #include "tests/folderkit/lock_holder.h"
 #include "tests/support/file_seam.h"
@@ -43,9 +45,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
+#include <linux/magic.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1055,4 +1059,48 @@ TEST_F(Shell, OpeningClearsTheBookOfARunKilledHalfWay) {
                    q.text.find("请重新计算") != std::string::npos;
         });
     EXPECT_EQ(told, 1);
+}
+
+// The opening says once what the lock's watch cannot see: where the watch cannot be set (by the
+// seam) and on a file system that other machines change (by the seam of its type), each in a box
+// of its own; the commands after it say neither again, and a local folder with its watch hears
+// nothing of either.
+TEST_F(Shell, TheOpeningTellsOnceWhatTheLocksWatchCannotSee) {
+    const struct {
+        const char *name;
+        int watchErr;
+        unsigned long fsType;
+        int unwatched, looked; // boxes of each
+    } rows[] = {
+        {"local", 0, 0, 0, 0},
+        {"unwatched", ENOSPC, 0, 1, 0},
+        {"nfs", 0, NFS_SUPER_MAGIC, 0, 1},
+        {"fuse, unwatched", EMFILE, FUSE_SUPER_MAGIC, 1, 1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        person_.path = Dir(r.name);
+        person_.confirmTypes = false;
+        KvSetLockWatchRefused(r.watchErr);
+        KvSetFileSystemTypeSeen(r.fsType);
+        OpenFrame();
+        responder_.questions.clear();
+        frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+        ASSERT_EQ(frame_->m_bProjectOpen, 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(frame_->CheckWorkDir());
+        frame_->OnCommand(kvid::ID_REPORT_MODE);
+        const auto count = [&](const char *words) {
+            return std::count_if(
+                responder_.questions.begin(), responder_.questions.end(),
+                [&](const KvQuestion &q) { return q.text.find(words) != std::string::npos; });
+        };
+        EXPECT_EQ(count("没有受到监视"), r.unwatched);
+        EXPECT_EQ(count("位于网络或共享的文件系统上"), r.looked);
+        EXPECT_EQ(count("暂时移走又放回"), r.unwatched + r.looked);
+        KvSetLockWatchRefused(0);
+        KvSetFileSystemTypeSeen(0);
+        frame_.reset();
+        KvReleaseWorkDirLock();
+    }
 }

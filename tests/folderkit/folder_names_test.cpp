@@ -124,32 +124,36 @@ TEST_F(FolderNamesTest, KeptListingFollowsEveryChange) {
 }
 
 // Every file system is taken to report each change to a watch here but the network and cluster
-// ones, whose other clients change them unseen, and an overlay, whose layers may be changed beside
-// it (f_type as statfs(2) names them).
+// ones, whose other clients change them unseen, and the stacked layers (overlay, ecryptfs,
+// shiftfs), whose files below may be changed beside them (f_type as statfs(2) names them). Only
+// the first are changed by other machines: what is done through a layer's mount is seen here.
 TEST_F(FolderNamesTest, EveryFileSystemButNetworkOnesAndOverlaysReportsEachChange) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(KvReportsEveryChange(fd)) << "the test's own folder, on a local file system";
+    EXPECT_FALSE(KvChangedByOtherMachines(fd));
     const struct {
         const char *name;
         unsigned long type;
-        bool reports;
+        bool reports, otherMachines;
     } rows[] = {
-        {"ext4", 0xef53, true},         {"xfs", 0x58465342, true},
-        {"btrfs", 0x9123683e, true},    {"tmpfs", 0x01021994, true},
-        {"ramfs", 0x858458f6, true},    {"zfs", 0x2fc12fc1, true},
-        {"vfat", 0x4d44, true},         {"exfat", 0x2011bab0, true},
-        {"ntfs3", 0x7366746e, true},    {"bcachefs", 0xca451a4e, true},
-        {"nfs", 0x6969, false},         {"smb", 0x517b, false},
-        {"cifs", 0xff534d42, false},    {"smb2", 0xfe534d42, false},
-        {"9p", 0x01021997, false},      {"fuse", 0x65735546, false},
-        {"ceph", 0x00c36400, false},    {"afs", 0x5346414f, false},
-        {"gfs2", 0x01161970, false},    {"ocfs2", 0x7461636f, false},
-        {"overlay", 0x794c7630, false},
+        {"ext4", 0xef53, true, false},       {"xfs", 0x58465342, true, false},
+        {"btrfs", 0x9123683e, true, false},  {"tmpfs", 0x01021994, true, false},
+        {"ramfs", 0x858458f6, true, false},  {"zfs", 0x2fc12fc1, true, false},
+        {"vfat", 0x4d44, true, false},       {"exfat", 0x2011bab0, true, false},
+        {"ntfs3", 0x7366746e, true, false},  {"bcachefs", 0xca451a4e, true, false},
+        {"nfs", 0x6969, false, true},        {"smb", 0x517b, false, true},
+        {"cifs", 0xff534d42, false, true},   {"smb2", 0xfe534d42, false, true},
+        {"9p", 0x01021997, false, true},     {"fuse", 0x65735546, false, true},
+        {"ceph", 0x00c36400, false, true},   {"afs", 0x5346414f, false, true},
+        {"gfs2", 0x01161970, false, true},   {"ocfs2", 0x7461636f, false, true},
+        {"vboxsf", 0x786f4256, false, true}, {"overlay", 0x794c7630, false, false},
+        {"ecryptfs", 0xf15f, false, false},  {"shiftfs", 0x6a656a62, false, false},
     };
     for (const auto &r : rows) {
         KvSetFileSystemTypeSeen(r.type);
         EXPECT_EQ(KvReportsEveryChange(fd), r.reports) << r.name;
+        EXPECT_EQ(KvChangedByOtherMachines(fd), r.otherMachines) << r.name;
     }
     KvSetFileSystemTypeSeen(0);
     ::close(fd);

@@ -4,18 +4,24 @@
 // removed folder or a path that cannot be looked at for now is not a move.
 #include "corekit.h"
 #include "folderkit/workdir_id.h"
+#include "folderkit/write_kind.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/other_user.h"
 #include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -370,4 +376,155 @@ TEST_F(WorkDirId, AGivenLocksWriteCountsUnlessItsOsLockIsHeld) {
         KvForgetWorkDirLock();
         ::close(kv);
     }
+}
+
+// On a file system that other machines change (NFS, FUSE, by the seam of its type), the lock is
+// looked at once a second by the watch's thread and at each check, its name by device and inode
+// and, where no OS lock is held, its text against the text noted; its change time never counts.
+// Here with no watch set (by the seam), so that the look alone decides: a `cp -al`, a same-mode
+// chmod, a touch or an extended attribute close nothing; a copy put in the moved name's place, or
+// another KV's text written in place where no OS lock is held, close at the next look.
+TEST_F(WorkDirId, AShareIsLookedAtByNameAndTextNeverByChangeTime) {
+    const struct {
+        const char *name;
+        unsigned long fsType;
+        bool osLocked;
+        std::function<void(const std::string &dir, const std::string &lock)> act;
+        bool holds;
+    } rows[] = {
+        {"nfs: linked elsewhere and unlinked", NFS_SUPER_MAGIC, true,
+         [](const std::string &d, const std::string &lock) {
+             ASSERT_EQ(::link(lock.c_str(), (d + "../backup.lock").c_str()), 0);
+             ASSERT_EQ(::unlink((d + "../backup.lock").c_str()), 0);
+         },
+         true},
+        {"nfs: chmod to its own mode", NFS_SUPER_MAGIC, true,
+         [](const std::string &, const std::string &lock) {
+             struct stat st {};
+             ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+             ASSERT_EQ(::chmod(lock.c_str(), st.st_mode & 07777), 0);
+         },
+         true},
+        {"fuse: touched, no OS locks", FUSE_SUPER_MAGIC, false,
+         [](const std::string &, const std::string &lock) {
+             ASSERT_EQ(::utimensat(AT_FDCWD, lock.c_str(), nullptr, 0), 0);
+         },
+         true},
+        {"nfs: an extended attribute", NFS_SUPER_MAGIC, true,
+         [](const std::string &, const std::string &lock) {
+             if (::setxattr(lock.c_str(), "user.backup", "1", 1, 0) != 0)
+                 ASSERT_EQ(errno, ENOTSUP);
+         },
+         true},
+        {"nfs: moved away, a copy in its place", NFS_SUPER_MAGIC, true,
+         [](const std::string &d, const std::string &lock) {
+             fs::rename(lock, d + "away");
+             fs::copy_file(d + "away", lock);
+         },
+         false},
+        {"fuse: another KV's text written in place, no OS locks", FUSE_SUPER_MAGIC, false,
+         [](const std::string &, const std::string &lock) {
+             const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_EQ(::pwrite(fd, "LOCK", 4, 0), 4);
+             ::close(fd);
+         },
+         false},
+        {"nfs: text written in place, its OS lock held", NFS_SUPER_MAGIC, true,
+         [](const std::string &, const std::string &lock) {
+             const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_EQ(::pwrite(fd, "LOCK", 4, 0), 4);
+             ::close(fd);
+         },
+         true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        KvSetFileSystemTypeSeen(r.fsType);
+        KvSetLockWatchRefused(ENOSPC);
+        const std::string lock = NotedLockIn(r.name, r.osLocked);
+        ASSERT_TRUE(KvWorkDirLockHolds());
+        EXPECT_LT(KvWorkDirLockWatchFd(), 0);
+        EXPECT_NE(KvWorkDirLockLookedText().find("暂时移走又放回"), std::string::npos);
+        r.act(Sub(r.name), lock);
+        EXPECT_EQ(KvWorkDirLockHolds(), r.holds);
+        KvSetLockWatchRefused(0);
+        KvSetFileSystemTypeSeen(0);
+        KvForgetWorkDirLock();
+    }
+}
+
+// The watch's thread looks at a lock on a share each second, whether or not anyone checks: a name
+// moved away and put back after a look saw it gone has let go for good. On a local file system
+// nothing is looked at between checks and no text is said.
+TEST_F(WorkDirId, TheThreadLooksAtALockOnAShareEachSecond) {
+    KvSetFileSystemTypeSeen(NFS_SUPER_MAGIC);
+    KvSetLockWatchRefused(ENOSPC);
+    const std::string lock = NotedLockIn("share", true);
+    const std::string away = Sub("share") + "away";
+    ASSERT_TRUE(KvWorkDirLockHolds());
+    fs::rename(lock, away);
+    ::usleep(2500 * 1000); // two looks
+    fs::rename(away, lock);
+    EXPECT_FALSE(KvWorkDirLockHolds()) << "put back after a look saw it gone";
+    KvSetLockWatchRefused(0);
+    KvSetFileSystemTypeSeen(0);
+    KvForgetWorkDirLock();
+    NotedLockIn("local", true);
+    EXPECT_EQ(KvWorkDirLockLookedText(), "");
+}
+
+// The watch is read by its own thread while a colleague floods the folder with renames and nobody
+// checks; checks made meanwhile from another thread drain beside it. A name moved away and back
+// amid the flood closes, told as moved or, where the queue was lost even so, as a queue lost while
+// the lock changed; never as a backup. A forked child forgets and notes locks of its own without
+// waiting for its parent's thread or mutex, and the parent's watch goes on.
+TEST_F(WorkDirId, TheWatchIsReadOnAThreadBesideAFlood) {
+    const std::string d = Sub("flood");
+    const std::string lock = NotedLockIn("flood", true);
+    ASSERT_GE(KvWorkDirLockWatchFd(), 0);
+    const auto flood = [&d](long pairs) {
+        const std::string a = d + "a", b = d + "b";
+        WriteRaw(a, "x");
+        for (long i = 0; i < pairs; ++i)
+            if (::rename(a.c_str(), b.c_str()) != 0 || ::rename(b.c_str(), a.c_str()) != 0)
+                return false;
+        return ::unlink(a.c_str()) == 0;
+    };
+    std::atomic<bool> done{false};
+    std::thread checker([&] {
+        while (!done)
+            EXPECT_TRUE(KvWorkDirLockHolds());
+    });
+    EXPECT_TRUE(flood(16384));
+    done = true;
+    checker.join();
+    ASSERT_TRUE(KvWorkDirLockHolds());
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KvForgetWorkDirLock();
+        KvSetLockWatchRefused(ENOSPC); // no thread of its own: the mutex alone is asked for
+        NotedLockIn("child", true);
+        const bool holds = KvWorkDirLockHolds();
+        KvForgetWorkDirLock();
+        ::_exit(holds ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::thread flooding([&] { EXPECT_TRUE(flood(16384)); });
+    ::usleep(20 * 1000);
+    fs::rename(lock, d + "away");
+    fs::rename(d + "away", lock);
+    flooding.join();
+    EXPECT_FALSE(KvWorkDirLockHolds());
+    const std::string said = KvWorkDirMovedText();
+    EXPECT_TRUE(said.find("已被另一个进程移动、替换或改写") != std::string::npos ||
+                said.find("工程文件夹在短时间内有大量文件被改名或删除，本窗口没能跟上") !=
+                    std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("备份"), std::string::npos) << said;
+    KvForgetWorkDirLock();
+    EXPECT_LT(KvWorkDirLockWatchFd(), 0);
 }

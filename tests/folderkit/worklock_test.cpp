@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,7 +100,7 @@ class WorkDirLock : public ::testing::Test {
     void TearDown() override {
         if (app_)
             app_->TearDown();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
         KvSetLockWatchRefused(0);
@@ -202,7 +203,7 @@ TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
         const std::string dir = Dir(native ? "native" : "file only");
         OtherHolder other(LockOf(dir), true, native);
         ASSERT_TRUE(other.Locked());
-        KvSetLockProbeError(native ? 0 : ENOLCK);
+        kv_seam::FailFlock(native ? 0 : ENOLCK);
         for (const long age : {0L, 3600L}) {
             const std::time_t then = std::time(nullptr) - age;
             const utimbuf times{then, then};
@@ -222,7 +223,7 @@ TEST_F(WorkDirLock, ARunningHolderRefusesWhateverTheAgeOfItsLock) {
         EXPECT_EQ(KvLockedWorkDir(), dir);
         EXPECT_TRUE(responder_.questions.empty());
         KvReleaseWorkDirLock();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
     }
 }
 
@@ -638,14 +639,14 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
         {"a running KV's own directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false).Locked());
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return a;
          },
          false},
         {"a running older KV's directory without a native lock",
          [&](const std::string &a, const std::string &, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, false, false).Locked());
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return a;
          },
          false},
@@ -660,7 +661,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
          [&](const std::string &a, const std::string &b, auto &other) {
              EXPECT_TRUE(other.emplace(LockOf(a), true, true, false).Locked());
              EXPECT_TRUE(CopyLock(a, b));
-             KvSetLockProbeError(ENOLCK);
+             kv_seam::FailFlock(ENOLCK);
              return b;
          },
          false},
@@ -705,7 +706,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
             EXPECT_EQ(Bytes(RecordOf(asked)), record);
         }
         KvReleaseWorkDirLock();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
     }
     if (sleeper > 0) {
         ::kill(sleeper, SIGKILL);
@@ -2676,12 +2677,12 @@ TEST_F(WorkDirLock, AHolderWhoseLockIsRemovedWritesNothing) {
 }
 
 // The frame's check before each command closes a project whose lock was removed, or written by
-// another process where the file system keeps no OS locks (by the seam), or changed elsewhere on a
-// network file system (by the seam), with one box that says so and that nothing was written, and
-// leaves the file now at the lock's name as it is.
+// another process where the file system keeps no OS locks (by the seam), or moved away with a copy
+// put in its place on a network file system (by the seam), with one box that says so and that
+// nothing was written, and leaves the file now at the lock's name as it is.
 TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
     ASSERT_NO_FATAL_FAILURE(InTheApp());
-    enum class Road { Watched, NoOsLocks, ChangeTime };
+    enum class Road { Watched, NoOsLocks, Network };
     const struct {
         const char *name, *dir;
         Road road;
@@ -2702,13 +2703,13 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
              EXPECT_EQ(kv_user::RunChar({}, [&] { return Put(lock, written) ? '1' : '0'; }), '1');
              return written;
          }},
-        {"chmod-ed elsewhere, a network file system", "frame changed", Road::ChangeTime,
-         "的锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、改了权限——例如一次备份"
-         "）"
-         "：本窗口不再锁定本工程，工程须重新打开。",
+        {"moved away, a copy in its place, a network file system", "frame copied", Road::Network,
+         "已被删除或换成了另一个文件",
          [](const std::string &lock) {
-             EXPECT_EQ(::chmod(lock.c_str(), 0664), 0);
-             return Bytes(lock);
+             const QByteArray bytes = Bytes(lock);
+             EXPECT_EQ(::rename(lock.c_str(), (lock + ".away").c_str()), 0);
+             EXPECT_TRUE(Put(lock, bytes));
+             return bytes;
          }},
     };
     for (const auto &row : rows) {
@@ -2717,10 +2718,10 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
         CMainFrame frame;
         if (row.road == Road::NoOsLocks)
             kv_seam::FailFlock(ENOLCK);
-        KvSetLockCheckedByChangeTime(row.road == Road::ChangeTime);
+        KvSetFileSystemTypeSeen(row.road == Road::Network ? NFS_SUPER_MAGIC : 0);
         const bool taken = KvLockWorkDir(dir);
         kv_seam::FailFlock(0);
-        KvSetLockCheckedByChangeTime(false);
+        KvSetFileSystemTypeSeen(0);
         ASSERT_TRUE(taken);
         G_strWorkPath = dir;
         frame.m_bProjectOpen = 1;
@@ -2982,7 +2983,7 @@ TEST_F(WorkDirLock, DBusMachineIdIsThisMachinesOnlyInThisBoot) {
         if (r.live) {
             ASSERT_TRUE(kv.emplace(LockOf(dir), true, false).Locked());
             pid = PidOfLock(dir);
-            KvSetLockProbeError(ENOLCK);
+            kv_seam::FailFlock(ENOLCK);
         }
         const QByteArray text = QByteArray::fromStdString(
             std::to_string(pid) + "\nKV\n" + QSysInfo::machineHostName().toStdString() + "\n" +
@@ -3003,16 +3004,17 @@ TEST_F(WorkDirLock, DBusMachineIdIsThisMachinesOnlyInThisBoot) {
             EXPECT_EQ(Bytes(LockOf(dir)), text);
         }
         KvReleaseWorkDirLock();
-        KvSetLockProbeError(0);
+        kv_seam::FailFlock(0);
         KvSetMachineIdFiles("", "");
     }
 }
 
-// The frame takes the watch's reports as they arrive, from its event loop: a folder where more
-// files are renamed than the watch's queue holds (each save renames a temporary over a file)
-// loses no report while the loop runs, and the lock then moved away and back is told as that. A
-// queue left to overflow would be judged by the lock's change time and told as a change elsewhere.
-TEST_F(WorkDirLock, TheFrameTakesTheWatchsReportsAsTheyArrive) {
+// The lock's watch is read on a thread of its own, whatever the window does: a folder where more
+// files are renamed than the watch's queue holds (each save renames a temporary over a file) while
+// the window reads nothing and checks nothing loses no report there, and the lock then moved away
+// and back is told as that (or, where the queue was lost even so, as a queue lost while the lock
+// changed: never as a backup). The frame itself reads nothing of the watch.
+TEST_F(WorkDirLock, TheWatchIsReadOnAThreadOfItsOwn) {
     ASSERT_NO_FATAL_FAILURE(InTheApp());
     const std::string dir = Dir("drained");
     CMainFrame frame;
@@ -3032,10 +3034,7 @@ TEST_F(WorkDirLock, TheFrameTakesTheWatchsReportsAsTheyArrive) {
     for (long i = 0; i < queued; ++i) { // four reports each, twice the queue
         ASSERT_EQ(::rename(a.c_str(), b.c_str()), 0);
         ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
-        if (i % 256 == 0)
-            QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
     const std::string lock = LockOf(dir), away = dir + "away";
     ASSERT_EQ(::rename(lock.c_str(), away.c_str()), 0);
     ASSERT_EQ(::rename(away.c_str(), lock.c_str()), 0);
@@ -3043,7 +3042,10 @@ TEST_F(WorkDirLock, TheFrameTakesTheWatchsReportsAsTheyArrive) {
     EXPECT_FALSE(frame.CheckWorkDir());
     ASSERT_EQ(responder_.questions.size(), 1u);
     const std::string &said = responder_.questions[0].text;
-    EXPECT_NE(said.find("已被另一个进程移动、替换或改写"), std::string::npos) << said;
+    EXPECT_TRUE(said.find("已被另一个进程移动、替换或改写") != std::string::npos ||
+                said.find("本窗口没能跟上") != std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("备份"), std::string::npos) << said;
     EXPECT_EQ(frame.m_bProjectOpen, 0);
     EXPECT_EQ(KvWorkDirLockWatchFd(), -1) << "released with the project";
 }
@@ -3161,16 +3163,19 @@ TEST_F(WorkDirLock, ALockTakenOverInPlaceAndRemovedByItsOwnerStopsTheFirstHolder
 // linked back), closes its project, and nothing else does where T holds the lock's OS lock: a
 // write into it (a same-size `ftruncate`, one byte appended: no other KV can take it meanwhile),
 // a link made and removed elsewhere (a `cp -al` backup), a same-mode chmod, `chmod -R`/`chgrp -R`,
-// a touch, an extended attribute, nor a folder flooded with renames (its queue lost) while the
-// lock's change time stays. In group folders (2775; 3775 with the lock member M's file, taken
+// a touch, an extended attribute. In group folders (2775; 3775 with the lock member M's file, taken
 // over in place by T), T's KV holds the project. Any local file system is watched (ramfs, by the
 // seam of its type), and where the watch cannot be set (inotify used up, by the seam) the name
 // alone is looked at: harmless acts close nothing there either. Where the file system keeps no
-// OS locks (flock's ENOLCK, by the seam) a write closes. On a network file system (the
-// change-time road, by the seam) the change time decides, and the box says only that the lock
-// was changed elsewhere. Where it changed, T's next command says so, writes nothing, and T's
-// release leaves the lock and the record at their names as they were (X's record, in 3775); else
-// T's check holds and T saves. Root ignores modes, so every KV here is a child of another uid.
+// OS locks (flock's ENOLCK, by the seam) a write closes. On a network file system (by the seam)
+// the same: harmless acts close nothing, a name that let go or a copy put in its place closes, and
+// without OS locks another KV's text written in place does. Beside a flood of renames in the
+// folder while T's KV checks nothing (its watch read by its own thread), harmless acts after it
+// close nothing, and a name hidden and linked back amid it, X opening and saving meanwhile,
+// closes, told as a lost queue where the queue was lost. Where it changed, T's next command says
+// so, writes nothing, and T's release leaves the lock and the record at their names as they were
+// (X's record, in 3775); else T's check holds and T saves. Root ignores modes, so every KV here is
+// a child of another uid.
 TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
@@ -3188,16 +3193,16 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
         Recursive,
         Touched,
         Attribute,
-        Flooded,
-        FloodedAndMoved,
+        Replaced,  // moved away, a copy of it put at its name
+        Rewritten, // another KV's text written over it in place
         Nothing
     };
-    enum class Road { Watched, Unwatched, NoOsLocks, ChangeTime };
+    enum class Road { Watched, Unwatched, NoOsLocks, Network, NetworkNoOsLocks };
+    enum class Flood { None, Before, During };   // renames flooding the folder, before or amid it
     constexpr unsigned long kRamfs = 0x858458f6; // outside the six the watch once kept to
     const char *const kByName = "已被另一个进程移动、替换或改写";
-    const char *const kElsewhere =
-        "锁定文件在别处被改动过（移动、改写，或者建立、删除了它的硬链接、"
-        "改了权限——例如一次备份）";
+    const char *const kGone = "已被删除或换成了另一个文件";
+    const char *const kLost = "工程文件夹在短时间内有大量文件被改名或删除，本窗口没能跟上";
     struct Row {
         const char *name;
         mode_t mode;
@@ -3205,6 +3210,7 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
         Road road;
         unsigned long fsType; // as the seam shows it; 0: its own
         const char *said;     // nullptr: it stays open
+        Flood flood = Flood::None;
     };
     const Row rows[] = {
         {"moved away and back, 2775", 02775, Act::MovedAwayAndBack, Road::Watched, 0, kByName},
@@ -3225,9 +3231,15 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
         {"touched", 02775, Act::Touched, Road::Watched, 0, nullptr},
         {"an extended attribute", 02775, Act::Attribute, Road::Watched, 0, nullptr},
         {"taken over in place, left alone", 03775, Act::Nothing, Road::Watched, 0, nullptr},
-        {"the folder flooded with renames", 02775, Act::Flooded, Road::Watched, 0, nullptr},
-        {"the folder flooded, the lock moved away and back amid it", 02775, Act::FloodedAndMoved,
-         Road::Watched, 0, kElsewhere},
+        {"the folder flooded with renames", 02775, Act::Nothing, Road::Watched, 0, nullptr,
+         Flood::Before},
+        {"flooded, then touched", 02775, Act::Touched, Road::Watched, 0, nullptr, Flood::Before},
+        {"flooded, then chmod to its own mode", 02775, Act::SameMode, Road::Watched, 0, nullptr,
+         Flood::Before},
+        {"flooded, then linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked,
+         Road::Watched, 0, nullptr, Flood::Before},
+        {"hidden by ln and rm, linked back, amid a flood", 02775, Act::HiddenAndLinkedBack,
+         Road::Watched, 0, kByName, Flood::During},
         {"ramfs: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Watched,
          kRamfs, nullptr},
         {"ramfs: chmod to its own mode", 02775, Act::SameMode, Road::Watched, kRamfs, nullptr},
@@ -3239,13 +3251,34 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
         {"unwatched: one byte appended", 02775, Act::Appended, Road::Unwatched, 0, nullptr},
         {"no OS locks: one byte appended", 02775, Act::Appended, Road::NoOsLocks, 0, kByName},
         {"no OS locks: touched", 02775, Act::Touched, Road::NoOsLocks, 0, nullptr},
-        {"change time: moved away and back", 02775, Act::MovedAwayAndBack, Road::ChangeTime, 0,
-         kElsewhere},
-        {"change time: one byte appended", 02775, Act::Appended, Road::ChangeTime, 0, kElsewhere},
-        {"change time: chmod to its own mode", 02775, Act::SameMode, Road::ChangeTime, 0,
-         kElsewhere},
-        {"change time: taken over in place, left alone", 03775, Act::Nothing, Road::ChangeTime, 0,
+        {"NFS: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Network,
+         NFS_SUPER_MAGIC, nullptr},
+        {"NFS: chmod to its own mode", 02775, Act::SameMode, Road::Network, NFS_SUPER_MAGIC,
          nullptr},
+        {"NFS: touched", 02775, Act::Touched, Road::Network, NFS_SUPER_MAGIC, nullptr},
+        {"NFS: an extended attribute", 02775, Act::Attribute, Road::Network, NFS_SUPER_MAGIC,
+         nullptr},
+        {"NFS: moved away and back", 02775, Act::MovedAwayAndBack, Road::Network, NFS_SUPER_MAGIC,
+         kByName},
+        {"NFS: moved away, a copy in its place", 02775, Act::Replaced, Road::Network,
+         NFS_SUPER_MAGIC, kGone},
+        {"NFS: taken over in place, left alone", 03775, Act::Nothing, Road::Network,
+         NFS_SUPER_MAGIC, nullptr},
+        {"FUSE: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Network,
+         FUSE_SUPER_MAGIC, nullptr},
+        {"FUSE: touched", 02775, Act::Touched, Road::Network, FUSE_SUPER_MAGIC, nullptr},
+        {"FUSE: moved away, a copy in its place", 02775, Act::Replaced, Road::Network,
+         FUSE_SUPER_MAGIC, kGone},
+        {"overlay: chmod to its own mode", 02775, Act::SameMode, Road::Network,
+         OVERLAYFS_SUPER_MAGIC, nullptr},
+        {"overlay: linked elsewhere and unlinked", 02775, Act::LinkedAndUnlinked, Road::Network,
+         OVERLAYFS_SUPER_MAGIC, nullptr},
+        {"overlay: moved away and back", 02775, Act::MovedAwayAndBack, Road::Network,
+         OVERLAYFS_SUPER_MAGIC, kByName},
+        {"NFS, no OS locks: touched", 02775, Act::Touched, Road::NetworkNoOsLocks, NFS_SUPER_MAGIC,
+         nullptr},
+        {"NFS, no OS locks: another KV's text written in place", 02775, Act::Rewritten,
+         Road::NetworkNoOsLocks, NFS_SUPER_MAGIC, kByName},
     };
     int n = 0;
     for (const Row &r : rows) {
@@ -3259,10 +3292,9 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
                       '1');
         TwoStepChild kv(
             [&] {
-                KvSetLockCheckedByChangeTime(r.road == Road::ChangeTime);
                 KvSetFileSystemTypeSeen(r.fsType);
                 KvSetLockWatchRefused(r.road == Road::Unwatched ? ENOSPC : 0);
-                if (r.road == Road::NoOsLocks)
+                if (r.road == Road::NoOsLocks || r.road == Road::NetworkNoOsLocks)
                     kv_seam::FailFlock(ENOLCK);
                 if (!KvLockWorkDir(dir))
                     return '0';
@@ -3270,18 +3302,22 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
                 struct stat st {};
                 if (::stat(lock.c_str(), &st) != 0 || st.st_uid != ((r.mode & S_ISVTX) ? m : t))
                     return 'n';
-                if ((KvWorkDirLockWatchFd() >= 0) !=
-                    (r.road == Road::Watched || r.road == Road::NoOsLocks))
+                if ((KvWorkDirLockWatchFd() >= 0) != (r.road != Road::Unwatched))
                     return 'u';
                 return KvWorkPathNamesOpenedDir() ? '1' : 'c';
             },
             [&] {
                 responder_.questions.clear();
                 const bool holds = KvCheckWorkDirHolds("数据没有保存，没有写入任何文件。");
+                const std::string said =
+                    responder_.questions.size() == 1 ? responder_.questions[0].text : "";
+                // Amid a flood, a lost queue is told as that.
                 const bool told =
-                    responder_.questions.size() == 1 && r.said &&
-                    responder_.questions[0].text.find(r.said) != std::string::npos &&
-                    responder_.questions[0].text.find("工程须重新打开") != std::string::npos;
+                    r.said &&
+                    (said.find(r.said) != std::string::npos ||
+                     (r.flood != Flood::None && said.find(kLost) != std::string::npos)) &&
+                    said.find("工程须重新打开") != std::string::npos &&
+                    said.find("备份") == std::string::npos;
                 const int written = G_GongCheng.WritePrj();
                 KvReleaseWorkDirLock();
                 if (holds)
@@ -3308,22 +3344,33 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
                        x, group)
                        .Result() == '1';
         };
-        // More renames in the folder than the watch's queue holds (each way two reports).
-        const auto flood = [&] {
-            const std::string a = dir + "flood.a", b = dir + "flood.b";
-            if (!Put(a, "x"))
-                return false;
-            long queued = 16384;
-            if (std::FILE *f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
-                if (std::fscanf(f, "%ld", &queued) != 1)
-                    queued = 16384;
-                std::fclose(f);
+        // More renames in the folder than the watch's queue holds (each way two reports), made by
+        // a colleague's program beside T's KV, which checks nothing meanwhile.
+        std::optional<kv_user::Child> flooding;
+        if (r.flood != Flood::None) {
+            flooding.emplace(
+                [&] {
+                    const std::string a = dir + "flood.a", b = dir + "flood.b";
+                    if (!Put(a, "x"))
+                        return '0';
+                    long queued = 16384;
+                    if (std::FILE *f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+                        if (std::fscanf(f, "%ld", &queued) != 1)
+                            queued = 16384;
+                        std::fclose(f);
+                    }
+                    for (long i = 0; i < queued; ++i)
+                        if (::rename(a.c_str(), b.c_str()) != 0 ||
+                            ::rename(b.c_str(), a.c_str()) != 0)
+                            return '0';
+                    return ::unlink(a.c_str()) == 0 ? '1' : '0';
+                },
+                kv_user::Ids{m, group, {group}});
+            if (r.flood == Flood::Before) {
+                ASSERT_EQ(flooding->Result(), '1');
+                flooding.reset();
             }
-            for (long i = 0; i < queued / 2 + 64; ++i)
-                if (::rename(a.c_str(), b.c_str()) != 0 || ::rename(b.c_str(), a.c_str()) != 0)
-                    return false;
-            return ::unlink(a.c_str()) == 0;
-        };
+        }
         const std::string away = dir + "away", hidden = dir + ".h";
         switch (r.act) {
         case Act::MovedAwayAndBack:
@@ -3383,17 +3430,28 @@ TEST_F(WorkDirLock, TheLocksNameLettingGoClosesTheProjectAndNothingHarmlessDoes)
             if (::setxattr(lock.c_str(), "user.backup", "1", 1, 0) != 0)
                 ASSERT_TRUE(errno == ENOTSUP) << "an attribute the file system takes";
             break;
-        case Act::Flooded:
-            ASSERT_TRUE(flood());
+        case Act::Replaced:
+            ASSERT_TRUE(as(m, [&] {
+                const QByteArray bytes = Bytes(lock);
+                return ::rename(lock.c_str(), away.c_str()) == 0 && Put(lock, bytes);
+            }));
             break;
-        case Act::FloodedAndMoved:
-            ASSERT_TRUE(flood());
-            ASSERT_EQ(::rename(lock.c_str(), away.c_str()), 0);
-            ASSERT_EQ(::rename(away.c_str(), lock.c_str()), 0);
+        case Act::Rewritten:
+            ASSERT_TRUE(as(x, [&] {
+                const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+                const std::string text = "4711\nanother-host\n";
+                const bool done = fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) ==
+                                                 static_cast<ssize_t>(text.size());
+                if (fd >= 0)
+                    ::close(fd);
+                return done;
+            }));
             break;
         case Act::Nothing:
             break;
         }
+        if (flooding)
+            ASSERT_EQ(flooding->Result(), '1');
         const QByteArray lockBytes = Bytes(lock), recordBytes = Bytes(RecordOf(dir)),
                          prjBytes = Bytes(prj);
         struct stat lockBefore {
