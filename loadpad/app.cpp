@@ -291,8 +291,10 @@ std::string COskwApp::SaveRefusal() const {
     case LoadpadLockState::Held:
         // Proven through the parent's own descriptor of this very file, which holds the lock in
         // any PID namespace and on btrfs; never by /proc/locks, whose lines may name no holder
-        // (another namespace's) or another subvolume's file, nor by a line it lacks.
-        switch (KvProcessHoldsFlock(::getppid(), seen.dev, seen.ino)) {
+        // (another namespace's) or another subvolume's file, nor by a line it lacks. The parent is
+        // read by the number /proc names it by, which is another PID namespace's where a
+        // container mounts the host's /proc.
+        switch (KvProcessHoldsFlock(KvParentAsProcNamesIt(), seen.dev, seen.ino)) {
         case KvHoldProof::Holds:
             return {};
         case KvHoldProof::Unreadable:

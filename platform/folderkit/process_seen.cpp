@@ -359,6 +359,17 @@ namespace {
 long long g_fdinfoHiddenOf = 0;
 } // namespace
 
+long long KvParentAsProcNamesIt() {
+    // "pid (comm) state ppid …": the name may hold blanks and ')'.
+    const std::string stat = ReadProc("/proc/self/stat");
+    const size_t close = stat.rfind(')');
+    long long ppid = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %*c %lld", &ppid) != 1 || ppid < 0)
+        return 0;
+    return ppid;
+}
+
 KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino) {
     if (pid <= 0 || pid > INT_MAX)
         return KvHoldProof::Unreadable;

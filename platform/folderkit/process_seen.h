@@ -123,6 +123,10 @@ unsigned long long KvFlockDevice(int fd);
 // /proc hides, one that is not dumpable) or it is gone.
 enum class KvHoldProof { Holds, Not, Unreadable };
 KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino);
+// This process's parent by the number /proc gives it (/proc/self/stat), which differs from
+// getppid()'s where /proc is another PID namespace's (the host's, mounted in a container); 0 where
+// /proc shows none (a parent outside the namespace /proc shows) or cannot be read.
+long long KvParentAsProcNamesIt();
 
 // Tests only: the fdinfo files of process pid cannot be read (0: every process's may).
 void KvHideFdinfoOf(long long pid);

@@ -292,9 +292,11 @@ TEST_F(RunOwnFiles, AFileOfTwoNamesIsReplacedByNameOrTheRunAndSaveRefusedBeforeT
         }
         EXPECT_EQ(said.substr(0, 2), row.backup ? "00" : "01") << said;
         const fs::path named = row.backup ? p / record : p / book;
-        EXPECT_NE(
-            said.find("[box]" + std::string(kKvRunFileNotWritable) + "\n" + named.string() + "\n"),
-            std::string::npos)
+        // The run's refusal names the file (alone, or in its list of every such file).
+        const size_t box = said.find("[box]" + std::string(kKvRunFileNotWritable) + "\n");
+        ASSERT_NE(box, std::string::npos) << said;
+        EXPECT_NE(said.substr(box, said.find("\n[box]", box + 1) - box).find(named.string()),
+                  std::string::npos)
             << said;
         EXPECT_NE(said.find(kKvRunNotStarted), std::string::npos) << said;
         auto now = Files(dir);
