@@ -91,6 +91,9 @@ class CMainFrame : public QMainWindow {
     // which the path dialog then offers. Nothing is written at either path.
     // Safe from inside a window's handler: the windows are deleted later.
     void CloseMovedProject();
+    // After a command: where its run or save told the lock's loss (KvLockLossTold), the project
+    // closes without another box.
+    void CloseIfLossTold();
     // Takes the reports of the lock's watch as they arrive (KvTakeWorkDirLockReports), from its
     // descriptor as it is now; none while no watch is set.
     void FollowLockWatch();

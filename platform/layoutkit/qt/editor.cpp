@@ -2,6 +2,7 @@
 #include "layoutkit_qt.h"
 
 #include "corekit.h"
+#include "folderkit/run_files.h"
 #include "folderkit/workdir_id.h"
 #include "winapi.h"
 
@@ -424,8 +425,11 @@ bool CLayoutView::Save() {
             return false;
         }
     }
-    if (!WriteLayoutFiles(model, view, s, &m_error))
+    if (!WriteLayoutFiles(model, view, s, &m_error)) {
+        if (!KvWorkDirLockHolds())
+            SaveCannotLand(); // the lock let go meanwhile: told as that alone, the editor closes
         return false;
+    }
     keepFiles = false;
     modified = false;
     Status("模型已存入 " + h.itemName);
@@ -436,9 +440,7 @@ bool CLayoutView::SaveCannotLand() {
     const LayoutHost &h = TheLayoutHost();
     m_cannotLand = true;
     if (!KvWorkPathNamesOpenedDir())
-        m_error = KvWorkDirMovedText() +
-                  (KvWorkDirLockHolds() ? "为免写错地方，" : "为免两个窗口互相覆盖，") +
-                  "模型没有存盘，五个模型文件都没有写入。";
+        m_error = KvWorkDirRefusalText("模型没有存盘，五个模型文件都没有写入。");
     else if (const std::string why = h.saveRefused ? h.saveRefused() : std::string(); !why.empty())
         m_error = why + "模型没有存盘，五个模型文件都没有写入。";
     else if (KvOpenedWorkDirLookOnly())
@@ -1027,8 +1029,14 @@ bool CLayoutView::RunCommand(int id) {
     case kCmdSave:
         if (keepFiles && AskOverwrite(false) != IDYES)
             return true;
-        if (!Save())
+        if (!Save()) {
             Tell(m_error);
+            if (m_cannotLand && !KvWorkDirLockHolds()) { // the lock let go: closes, told once
+                modified = false;
+                if (QMainWindow *f = TheLayoutHost().frame)
+                    QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
+            }
+        }
         return true;
     case kCmdReturn: {
         // As the window's close: where no save can land, an edited model is told
