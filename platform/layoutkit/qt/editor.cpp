@@ -1029,14 +1029,8 @@ bool CLayoutView::RunCommand(int id) {
     case kCmdSave:
         if (keepFiles && AskOverwrite(false) != IDYES)
             return true;
-        if (!Save()) {
+        if (!Save())
             Tell(m_error);
-            if (m_cannotLand && !KvWorkDirLockHolds()) { // the lock let go: closes, told once
-                modified = false;
-                if (QMainWindow *f = TheLayoutHost().frame)
-                    QCoreApplication::postEvent(f, new LayoutMessageEvent(kMsgCloseProgram));
-            }
-        }
         return true;
     case kCmdReturn: {
         // As the window's close: where no save can land, an edited model is told
