@@ -15,6 +15,7 @@
 #include "folderkit/worklock.h"
 #include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
+#include "tests/folderkit/lock_holder.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
@@ -64,40 +65,6 @@ CJsBaseData Item() {
     r.AddResult("配筋图", kDrawing, kBook);
     return r;
 }
-
-// A child that does `first`, says what came of it, then waits for Then() to do `then`.
-class TwoSteps {
-  public:
-    TwoSteps(std::function<char()> first, std::function<char()> then, const kv_user::Ids &ids) {
-        if (::pipe(said_) != 0 || ::pipe(go_) != 0)
-            return;
-        const int said = said_[1], go = go_[0];
-        child_.emplace(
-            [=] {
-                const char got = first();
-                (void)!::write(said, &got, 1);
-                char c = 0;
-                return got == '1' && ::read(go, &c, 1) == 1 ? then() : 'x';
-            },
-            ids);
-        ::close(said_[1]);
-        ::close(go_[0]);
-    }
-    ~TwoSteps() {
-        ::close(go_[1]);
-        ::close(said_[0]);
-    }
-    char First() {
-        char got = 'x';
-        return ::read(said_[0], &got, 1) == 1 ? got : 'x';
-    }
-    char Then() { return ::write(go_[1], "g", 1) == 1 ? child_->Result() : 'x'; }
-    void End() { child_.reset(); }
-
-  private:
-    int said_[2] = {-1, -1}, go_[2] = {-1, -1};
-    std::optional<kv_user::Child> child_;
-};
 
 class LockLostRun : public ::testing::Test {
   protected:
@@ -192,7 +159,7 @@ void LockLostRun::Rows(uid_t secondUser) {
                 kv_user::Child([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, Member(kM)).Result(),
                 '1');
         std::optional<KvRunFiles> run;
-        TwoSteps c(
+        TwoStepChild c(
             [&] {
                 if (!KvLockWorkDir(dir))
                     return '0';
