@@ -7,8 +7,8 @@
 #include "folderkit/file_ops.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/read_kind.h"
-#include "folderkit/safe_open.h"
 #include "folderkit/run_files.h"
+#include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
 
