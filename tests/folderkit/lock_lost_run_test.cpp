@@ -383,3 +383,29 @@ TEST_F(LockLostRun, NothingDoneMeansNoLossAndNoBox) {
     EXPECT_FALSE(KvLockLossTold());
     EXPECT_TRUE(responder_.questions.empty());
 }
+
+// A run whose lock let go before its first write (while a box of its own was up, say) writes
+// nothing, says so once and removes its note: nothing of it is there to clear.
+TEST_F(LockLostRun, ARunStoppedBeforeItsFirstWriteRemovesItsNote) {
+    const std::string dir = Project("before", 0775);
+    ASSERT_TRUE(KvLockWorkDir(dir));
+    G_strWorkPath = dir;
+    responder_.questions.clear();
+    const std::string note = dir + KvRunNoteName("&KV_0001", ::geteuid());
+    {
+        KvRunFiles run(Item(), kRecord);
+        ASSERT_TRUE(run.CheckWritable());
+        ASSERT_TRUE(fs::exists(note));
+        ASSERT_EQ(::rename(LockOf(dir).c_str(), (dir + "away").c_str()), 0);
+        EXPECT_FALSE(run.Written(dir + kRecord, KvWriteTextFile(dir + kRecord, "new record\n")));
+        run.RemoveUnwrittenResults();
+        EXPECT_FALSE(run.TellFailures());
+        EXPECT_TRUE(run.LockLost());
+    }
+    EXPECT_TRUE(ToldOnce(responder_))
+        << (responder_.questions.empty() ? std::string() : responder_.questions[0].text);
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(ReadRaw(dir + kRecord), "old record\n");
+    EXPECT_EQ(ReadRaw(dir + kBook), "old book");
+    KvReleaseWorkDirLock();
+}
