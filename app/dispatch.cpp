@@ -7,6 +7,7 @@
 #include "app/kvids.h"
 #include "app/kvmodal.h"
 #include "app/report_convert.h"
+#include "folderkit/run_files.h"
 #include "folderkit/workdir_id.h"
 #include "services/barename.h"
 #include "services/itemdata.h"
@@ -215,9 +216,11 @@ void KvCalcWaveElimination(CMainFrame &frame, const KvWaveEliminationModule &mod
         }
     }
     if (!HandItemSizes(module, frame.m_bNewItem)) {
-        KvMessageBox("消波系统尺寸不能写入\n" + KvExchangeFilePath() +
-                         "\n消波系统程序没有启动, 本项目没有改变。",
-                     std::string(), MB_OK | MB_ICONEXCLAMATION);
+        // The lock may have let go while the item's name was asked: told once, as such.
+        if (!KvTellLockLost("本次计算", "消波系统程序没有启动，本项目没有改变。"))
+            KvMessageBox("消波系统尺寸不能写入\n" + KvExchangeFilePath() +
+                             "\n消波系统程序没有启动, 本项目没有改变。",
+                         std::string(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // A book left by an earlier run must not pass for this run's; the sizes

@@ -11,6 +11,7 @@
 #include "app/projectdlgs.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "folderkit/run_files.h"
 #include "folderkit/run_note.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
@@ -488,6 +489,7 @@ bool CMainFrame::OnCommand(int id) {
     auto h = m_handlers.find(id);
     if (h != m_handlers.end()) {
         h->second();
+        CloseIfLossTold();
         return true;
     }
     if (IsCalcCommand(id)) {
@@ -497,6 +499,7 @@ bool CMainFrame::OnCommand(int id) {
         else
             KvMessageBox("“" + CalcCommandText(id) + "”计算功能暂不可用。", std::string(),
                          MB_OK | MB_ICONINFORMATION);
+        CloseIfLossTold();
         return true;
     }
     auto *child = qobject_cast<CKvChildFrame *>(m_pMdi->activeSubWindow());
@@ -640,6 +643,12 @@ int CMainFrame::SaveProject() {
     return G_GongCheng.WritePrj();
 }
 
+void CMainFrame::CloseIfLossTold() {
+    // The command's run or save was stopped by the lock's loss and said so: the project closes now.
+    if (m_bProjectOpen && KvLockLossTold())
+        CheckWorkDir();
+}
+
 bool CMainFrame::CheckWorkDir() {
     if (m_bWorkDirMoved || m_bClosingMoved)
         return false;
@@ -653,6 +662,8 @@ void CMainFrame::CloseMovedProject() {
     if (m_bClosingMoved)
         return;
     m_bClosingMoved = true;
+    // A lock's loss a run or a save told already closes without a box of its own.
+    const bool told = KvLockLossTold();
     const std::string now = KvOpenedWorkDirNow();
     const std::string text =
         KvWorkDirMovedText() +
@@ -688,7 +699,8 @@ void CMainFrame::CloseMovedProject() {
     m_strFrameTitle = QString::fromUtf8(kAppTitle);
     setWindowTitle(m_strFrameTitle);
     UpdateCommandUI();
-    KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
+    if (!told)
+        KvMessageBox(text, std::string(), MB_OK | MB_ICONWARNING);
     m_bClosingMoved = false;
 }
 

@@ -90,6 +90,9 @@ class CMainFrame : public QMainWindow {
     // which the path dialog then offers. Nothing is written at either path.
     // Safe from inside a window's handler: the windows are deleted later.
     void CloseMovedProject();
+    // After a command: where its run or save told the lock's loss (KvLockLossTold), the project
+    // closes without another box.
+    void CloseIfLossTold();
 
     // State.
     int m_bProjectOpen = 0; // 1 once a project has been opened

@@ -3,6 +3,7 @@
 #include "folderkit.h"
 #include "folderkit/file_set.h"
 #include "folderkit/run_files.h"
+#include "folderkit/safe_open.h"
 #include "folderkit/scratch_file.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_failure.h"
@@ -18,6 +19,8 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 }
 
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
+    if (KvTellLockLost("写入文件", outcome))
+        return; // whatever failed, the lock let go: that is told, once
     if (path.empty() && !KvCheckPrivateFolder(outcome))
         return; // a file of the private folder, which could not be made: told so
     KvFolderBox(std::string(kKvRunFileNotWritable) + "\n" + KvWriteFailedText(path) + outcome,
@@ -32,10 +35,56 @@ bool KvCheckPrivateFolder(const std::string &outcome) {
     return false;
 }
 
+namespace {
+// The loss of the project's lock noted now was told in a box: every later refusal of it is silent.
+bool g_lossTold = false;
+
+// "工程“<G_strWorkPath>”的锁定文件“<name>”"
+std::string LockNamed() {
+    return "工程“" + G_strWorkPath + "”的锁定文件“" + kKvWorkDirLockName + "”";
+}
+
+void TellLossOnce(const std::string &text) {
+    g_lossTold = true;
+    KvFolderBox(text, std::string(), MB_OK | MB_ICONWARNING);
+}
+} // namespace
+
+bool KvLockLossTold() {
+    if (KvWorkDirLockHolds())
+        g_lossTold = false; // a lock noted anew, or none
+    return g_lossTold;
+}
+
+void KvForgetLockLossTold() {
+    g_lossTold = false;
+}
+
+bool KvTellLockLost(const std::string &what, const std::string &outcome) {
+    if (KvWorkDirLockHolds())
+        return false;
+    if (!KvLockLossTold())
+        TellLossOnce(LockNamed() + "在" + what +
+                     "期间被移走、删除、替换或改写：本窗口不再锁定本工程，另一个KV窗口可能已经"
+                     "打开了它。" +
+                     outcome + "工程已关闭，请重新打开。");
+    return true;
+}
+
+std::string KvWorkDirRefusalText(const std::string &outcome) {
+    return KvWorkDirMovedText() +
+           (KvWorkDirLockHolds() ? "为免写错地方，" : "为免两个窗口互相覆盖，") + outcome;
+}
+
 bool KvCheckWorkDirHolds(const std::string &outcome) {
     if (KvWorkPathNamesOpenedDir())
         return true;
-    KvFolderBox(KvWorkDirMovedText() + "为免写错地方，" + outcome, std::string(),
-                MB_OK | MB_ICONWARNING);
+    if (KvLockLossTold())
+        return false;
+    const std::string text = KvWorkDirRefusalText(outcome);
+    if (KvWorkDirLockHolds())
+        KvFolderBox(text, std::string(), MB_OK | MB_ICONWARNING); // the folder moved: told again
+    else
+        TellLossOnce(text);
     return false;
 }

@@ -281,7 +281,15 @@ int MemClose(void *cookie) {
         if (f->kind == KvWriteKind::Record && f->targetExisted && !f->tmpName.empty() &&
             HasOtherNames(f->place.st))
             split = SplitText(f->place.name, f->place.st.st_nlink);
-        rc = f->Commit();
+        // Asked again before the bytes go out: the stream may have been open a long while.
+        if (KvMayChange(f->place)) {
+            rc = f->Commit();
+        } else {
+            const int err = errno;
+            f->DiscardTemp();
+            errno = err;
+            rc = -1;
+        }
         KvNoteWriteOutcome(f->target, rc == 0 ? 0 : errno); // the cause, for the box that tells it
     } else
         f->DiscardTemp();

@@ -9,6 +9,7 @@
 #include "folderkit/file_ops.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/safe_open.h"
+#include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
 
 #include <algorithm>
@@ -619,11 +620,18 @@ void RestoreCopy(const CopyFolder &f, const std::string &entry, KvRestoreOutcome
             now.bytes != copy.bytes || now.ino != copy.ino || now.copyIno != copy.copyIno ||
             now.name != copy.name)
             return 0;
+        // The lock let go since the opening took it: another KV may have put it back already.
+        if (!KvWorkDirLockHolds())
+            return 0;
         if (!RewriteFd(rfd, copy.bytes, true))
             return leave(KvLeftCopy::Why::Failed);
         return 1;
     };
-    const int verdict = judge();
+    int verdict = judge();
+    // A void copy stays for the next holder once the lock let go; one put back goes with its
+    // put-back, whatever came since.
+    if (verdict < 0 && !KvWorkDirLockHolds())
+        verdict = 0;
     const bool dropped = verdict != 0 && DropCopyAt(f.dfd, entry.c_str(), cst.st_ino);
     struct stat still {};
     if (dropped && verdict > 0 && ::fsync(f.dfd) != 0 && errno != EINVAL)
@@ -670,7 +678,7 @@ void RestoreFolder(const CopyFolder &f, KvRestoreOutcome &out,
         if (n.size() > 1 && n[0] == '.' && tmp != std::string::npos && tmp > 1) {
             if ((f.only.empty() ||
                  (ParseCopyName(n.substr(1, tmp - 1), stem, uid) && OfConcern(f, stem, true))) &&
-                IsStaleTempSuffix(n.c_str() + tmp + 6) &&
+                IsStaleTempSuffix(n.c_str() + tmp + 6) && KvWorkDirLockHolds() &&
                 ::fstatat(f.dfd, n.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(lst.st_mode))
                 ::unlinkat(f.dfd, n.c_str(), 0);
             continue;

@@ -6,6 +6,7 @@
 #include "folderkit/item_removal.h"
 #include "folderkit/run_note.h"
 #include "folderkit/safe_open.h"
+#include "folderkit/workdir_id.h"
 #include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
 
@@ -195,6 +196,8 @@ bool KvRunFiles::CheckWritable() const {
 
 bool KvRunFiles::Written(const std::string &path, bool ok) {
     listing_.reset();
+    if (!ok && !KvWorkDirLockHolds())
+        lockLost_ = true;
     const std::string key = Key(path);
     std::vector<std::string> &to = ok ? written_ : failed_;
     std::vector<std::string> &other = ok ? failed_ : written_;
@@ -248,6 +251,8 @@ void KvRunFiles::RemoveResults(const std::vector<std::string> *recordResults,
             if (!name.empty())
                 names.push_back(name);
     listing_.reset();
+    if (LockLost())
+        return; // nothing more of the run changes the project: the next holder clears it
     const bool all = unwritten && RunFailed();
     // Resolved now, not when listed: a name matches the file this run wrote in another case.
     std::vector<std::string> done;
@@ -282,16 +287,48 @@ void KvRunFiles::RemoveResults(const std::vector<std::string> *recordResults,
     }
 }
 
+bool KvRunFiles::LockLost() const {
+    if (!lockLost_ && !KvWorkDirLockHolds())
+        lockLost_ = true;
+    return lockLost_;
+}
+
 void KvRunFiles::EndNote() const {
-    if (note_)
+    if (LockLost())
+        StopNote();
+    else if (note_)
         note_->End();
 }
 
-void KvRunFiles::LeftAlone(const std::string &path) {
-    AddOnce(leftAlone_, KvWorkFilePath(path.c_str()));
+void KvRunFiles::StopNote() const {
+    // Once for a note, whichever copy of the run's files comes first (a weak hold keeps its
+    // control block, so no later note is taken for it).
+    static auto *done = new std::vector<std::weak_ptr<KvRunNote>>;
+    if (!note_ || std::any_of(done->begin(), done->end(), [this](const auto &w) {
+            return !w.owner_before(note_) && !note_.owner_before(w);
+        }))
+        return;
+    done->push_back(note_);
+    if (written_.empty() && removed_.empty() && emptied_.empty())
+        note_->End(); // nothing of the run landed
+    else if (!note_->Stop())
+        new std::shared_ptr<KvRunNote>(note_); // unmarked: held while this process lives, and
+                                               // judged by its process after
 }
 
 bool KvRunFiles::TellFailures() const {
+    if (LockLost()) {
+        StopNote();
+        bool resultLanded = false;
+        for (const std::string &key : written_)
+            resultLanded = resultLanded || IsResult(key);
+        KvTellLockLost("本次计算",
+                       resultLanded
+                           ? "本次计算的结果没有全部写入：已写出的计算书和图形不算数，下一个打开"
+                             "本工程的KV窗口会删除它们；打开的对话框中的数值也没有保存。"
+                           : "本次计算的结果没有写入任何文件，打开的对话框中的数值也没有保存。");
+        return false;
+    }
     const bool runFailed = RunFailed();
     const bool told = runFailed_ && why_.empty(); // its reason was told already
     if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty() &&

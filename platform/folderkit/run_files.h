@@ -34,6 +34,10 @@
 // A check that passes notes the item in the project's folder (KvStartRunNote,
 // folderkit/run_note.h) before the run's first write; the note goes when the
 // last copy of the run's files does, at the run's end.
+//
+// Every write asks the project's lock again (KvMayChange): where it let go while the run
+// computed, the run writes nothing more, says so in one box at its end, and marks its note as a
+// stopped run's for the next holder of the lock to clear what it wrote (LockLost).
 class KvRunNote;
 class KvRunFiles {
   public:
@@ -125,8 +129,12 @@ class KvRunFiles {
     // joined, removed or emptied; TellFailures names it once.
     void LeftAlone(const std::string &path);
     // The run's files are whole (its last write done, before its last box):
-    // its note goes now, for every copy.
+    // its note goes now, for every copy; where the lock let go (LockLost), StopNote instead.
     void EndNote() const;
+    // The project's lock let go during this run: a write of it was refused for that, or the lock
+    // is gone by now (KvWorkDirLockHolds). Nothing more of the run is written or removed then;
+    // its end (TellFailures) tells that alone, once (KvTellLockLost), and stops its note.
+    bool LockLost() const;
     // This run's note is kept as long as `run`'s is: for a module whose item
     // record is saved after the run, when its window closes.
     void KeepNoteOf(const KvRunFiles &run) { note_ = run.note_; }
@@ -154,6 +162,9 @@ class KvRunFiles {
     void TellRefused(const std::string &first) const;
     std::string KeptNamesText() const;
     std::string NotStartedText() const;
+    // The run stopped by the lock's loss: its note is marked as a stopped run's and left for the
+    // next holder (KvRunNote::Stop) where some write of it landed, else removed.
+    void StopNote() const;
     std::vector<std::string> files_, keys_; // keys_[i]: files_[i] resolved once
     // The directories as read at the first name added: every name added and
     // the check go through this one listing. The check, a write, a failure or
@@ -165,6 +176,7 @@ class KvRunFiles {
     std::vector<std::string> results_;
     std::vector<std::string> written_, failed_;
     bool runFailed_ = false;
+    mutable bool lockLost_ = false;
     std::string why_;
     // Results found at the run's end that could be neither removed nor
     // emptied: ones this run did not write, and ones it wrote before it failed.
@@ -204,6 +216,23 @@ bool KvCheckPrivateFolder(const std::string &outcome);
 
 // False, told in a box naming where the work directory went, when it was
 // renamed, moved or replaced since the project opened (KvWorkPathNamesOpenedDir):
-// nothing may be written into the project by its old path then. `outcome`
-// says what was not done. The main frame closes the project at its next step.
+// nothing may be written into the project by its old path then; or that the project's lock
+// let go (KvWorkDirLockHolds), once for that loss (KvLockLossTold: silent after its first box).
+// `outcome` says what was not done. The main frame closes the project at its next step.
 bool KvCheckWorkDirHolds(const std::string &outcome);
+// KvWorkDirMovedText, why nothing was written ("为免写错地方" where the folder moved, "为免两个
+// 窗口互相覆盖" where the lock let go), then `outcome`; for the boxes of programs of their own.
+std::string KvWorkDirRefusalText(const std::string &outcome);
+
+// The project's lock let go (KvWorkDirLockHolds false) while `what` ("本次计算", "本次保存")
+// wrote, and nothing more of it was written: told in one box, once for that loss — the lock's
+// file let go meanwhile, another KV window may have opened the project, `outcome` (what was not
+// written or saved), and that the project is closed. True where the lock let go (told now or
+// before); false, nothing told, where it holds.
+bool KvTellLockLost(const std::string &what, const std::string &outcome);
+// The loss of the lock noted now was told in a box (KvTellLockLost, KvCheckWorkDirHolds): no
+// other box tells it again, the frame's close of the project among them. False once a lock is
+// noted anew, or none.
+bool KvLockLossTold();
+// A lock is held anew, or none: a loss told before is forgotten.
+void KvForgetLockLossTold();

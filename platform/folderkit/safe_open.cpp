@@ -86,14 +86,14 @@ void (*g_beforeList)() = nullptr;
 
 using kv_file::SameFile;
 
-// The folder open in fd is the folder of the project opened for looking only, or, with above, lies
-// anywhere under it: the folders above it are looked at up to the root, each by device and inode.
-bool InLookOnlyProject(int fd, bool above) {
+// The folder open in fd is one `is` knows by its status, or, with above, lies anywhere under one:
+// the folders above it are looked at up to the root, each by device and inode.
+template <class Is> bool InFolderOf(int fd, bool above, const Is &is) {
     struct stat st {};
-    if (!KvOpenedWorkDirLookOnly() || ::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0)
         return false;
     int up = -1;
-    bool in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+    bool in = is(st);
     for (int depth = 0; !in && above && depth < kMaxDepth; ++depth) {
         const int next = ::openat(up >= 0 ? up : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         KvCloseFd(up);
@@ -102,11 +102,32 @@ bool InLookOnlyProject(int fd, bool above) {
         if (up < 0 || ::fstat(up, &at) != 0 || SameFile(at, st))
             break; // the root, or a folder above that cannot be looked at
         st = at;
-        in = KvIsLookOnlyDir(st.st_dev, st.st_ino);
+        in = is(st);
     }
     KvCloseFd(up);
     return in;
 }
+
+// The folder open in fd is the folder of the project opened for looking only, or, with above, lies
+// anywhere under it.
+bool InLookOnlyProject(int fd, bool above) {
+    return KvOpenedWorkDirLookOnly() && InFolderOf(fd, above, [](const struct stat &st) {
+               return KvIsLookOnlyDir(st.st_dev, st.st_ino);
+           });
+}
+
+// The project's folder, noted as opened: its device and inode, where known.
+struct ProjectFolder {
+    bool known = false;
+    unsigned long long dev = 0, ino = 0;
+    ProjectFolder() { known = KvOpenedWorkDirId(G_strWorkPath, dev, ino); }
+    bool Holds(int fd, bool above) const {
+        return known && InFolderOf(fd, above, [this](const struct stat &st) {
+                   return static_cast<unsigned long long>(st.st_dev) == dev &&
+                          static_cast<unsigned long long>(st.st_ino) == ino;
+               });
+    }
+};
 } // namespace
 
 DIR *KvListFolder(int dirFd) {
@@ -174,6 +195,7 @@ KvPlace &KvPlace::operator=(KvPlace &&o) noexcept {
         othersLink = o.othersLink;
         lookOnly = o.lookOnly;
         inStartFolder = o.inStartFolder;
+        inProject = o.inProject;
         cannot = o.cannot;
         atFolder = o.atFolder;
         barrier = std::move(o.barrier);
@@ -206,6 +228,7 @@ struct Road {
     std::deque<std::string> todo;
     std::vector<Maker> makers;
     std::vector<Seen> seen;
+    const ProjectFolder project;
     const uid_t self = ::geteuid();
     int hops = 0;
 
@@ -237,6 +260,8 @@ bool Road::Begin(const std::string &path, struct stat &start, const uid_t *walke
     }
     p.dir = path.substr(0, path.size() - rest.size());
     p.lookOnly = InLookOnlyProject(p.dirFd, true);
+    // A read is never refused for the lock: only the folder itself is looked at for it.
+    p.inProject = project.Holds(p.dirFd, op != KvWalkOp::Read);
     todo = Names(rest);
     if (walker) {
         makers.push_back(Maker{*walker, path, std::string(), 0, start, FolderText(p.dir)});
@@ -269,6 +294,7 @@ bool Road::Enter(int fd, const std::string &dir) {
     p.dirFd = fd;
     p.dir = dir;
     p.lookOnly = p.lookOnly || InLookOnlyProject(fd, false);
+    p.inProject = p.inProject || project.Holds(fd, false);
     return NoteEntered() || Fail(errno);
 }
 
@@ -476,10 +502,15 @@ int KvPlace::Why() const {
 }
 
 bool KvMayChange(const KvPlace &p) {
-    if (!p.lookOnly)
-        return true;
-    errno = kKvErrLookOnly;
-    return false;
+    if (p.lookOnly) {
+        errno = kKvErrLookOnly;
+        return false;
+    }
+    if (p.inProject && !KvWorkDirLockHolds()) {
+        errno = kKvErrLockLost;
+        return false;
+    }
+    return true;
 }
 
 int KvOpenPlace(const KvPlace &p, int flags, mode_t mode) {

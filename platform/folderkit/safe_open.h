@@ -85,6 +85,9 @@ struct KvPlace {
     bool lookOnly = false;
     // The walk ended in the folder it started from (for a name in the project: its held folder).
     bool inStartFolder = false;
+    // The road started in the project's folder (the one noted as opened) or under it, or entered
+    // it: a change through it asks whether the project's lock still holds (KvMayChange).
+    bool inProject = false;
 
     std::string Path() const { return dir + name; }
     // A regular file, or a name free to be made, that this user may use.
@@ -141,7 +144,12 @@ void KvSetBeforeListHook(void (*hook)());
 int KvOpenPlace(const KvPlace &place, int flags, mode_t mode = 0666);
 
 // The one gate of every write, removal and emptying: false, errno kKvErrLookOnly, for a place
-// of a project opened for looking only (KvMarkOpenedWorkDirLookOnly), wherever it leads.
+// of a project opened for looking only (KvMarkOpenedWorkDirLookOnly), wherever it leads; false,
+// errno kKvErrLockLost, for a place of the project (inProject) once its lock let go
+// (KvWorkDirLockHolds): another KV may have opened it since. Asked once before each file's write
+// begins (before its temporary or its in-place copy is made) and again before its bytes go out,
+// never between a copy and its write.
+constexpr int kKvErrLockLost = 0x4b57;
 bool KvMayChange(const KvPlace &place);
 
 // KvWalkTo then KvOpenPlace; the place walked in *found where given. The walk's

@@ -7,6 +7,7 @@
 #include "folderkit/file_ops.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/read_kind.h"
+#include "folderkit/run_files.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
@@ -879,6 +880,7 @@ void Hold(Held next) {
     // A forked child's copies: closing them leaves the parent's OS lock in place.
     KvCloseFd(g.fd);
     g = std::move(next);
+    KvForgetLockLossTold(); // a loss told was the lock let go now
     // The check before each command, save and run looks whether its name still holds it, and
     // whether another process moved or wrote it since: its group, mode and text are set by now,
     // and this KV never writes it again.

@@ -3,6 +3,7 @@
 #include "folderkit/write_failure.h"
 
 #include "folderkit.h"
+#include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_kind.h"
 
@@ -27,6 +28,9 @@ const char *CauseWords(int err) {
         return "这个文件所在的文件系统是只读的，不能写入。";
     case EFBIG:
         return "文件太大，超出了这类文件的上限，写入没有完成。";
+    case kKvErrLockLost:
+        return "本工程的锁定文件已被移走、删除、替换或改写，本窗口不再锁定本工程，另一个KV窗口"
+               "可能已经打开了它；为免两个窗口互相覆盖，这个文件没有写入。";
     case kKvErrLookOnly: {
         static const std::string words = std::string(kKvLookOnlyText) + "。";
         return words.c_str();

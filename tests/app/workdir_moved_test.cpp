@@ -13,6 +13,7 @@
 #include "app/projectdlgs.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "folderkit/run_files.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
 #include "services/itemdata.h"
@@ -314,6 +315,61 @@ TEST_F(WorkDirMoved, EveryRoadThatWritesIsGuarded) {
         frame_->show();
         runs_ = 0;
         responder_.questions.clear();
+    }
+}
+
+// The project's lock let go while an item's run computed (moved away after the run's check and
+// its data's write): the run writes no result and says so in one box, and the project closes
+// without a second; nothing done meanwhile, the same run lands without a box.
+TEST_F(WorkDirMoved, ARunWhoseLockLetGoIsToldOnceAndTheProjectCloses) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the lock moved away" : "nothing done");
+        const std::string root = root_ + (lost ? "lost/" : "held/");
+        fs::create_directories(root);
+        Open(root + "P/");
+        Bar()->OnCommand(CItemBar::ID_ADD);
+        ASSERT_EQ(runs_, 1);
+        const std::string lock = root + "P/" + kWorkDirLockName;
+        std::string book;
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [&](CMainFrame &) {
+            const std::string base = G_ShellState.itemBase, dat = ItemDataPath(base);
+            book = KvWorkFilePath((base + ".RTF").c_str());
+            KvRunFiles run;
+            run.SetItem(base);
+            run.Add(dat);
+            run.AddResult(book);
+            if (!run.CheckWritable())
+                return;
+            run.Written(dat, KvWriteTextFile(dat, "算过\n"));
+            if (lost) // while it computes
+                fs::rename(lock, lock + ".away");
+            run.Written(book, KvWriteTextFile(book, "计算书", KvWriteKind::Book));
+            run.RemoveUnwrittenResults();
+            run.EndNote();
+            run.TellFailures();
+        });
+        responder_.questions.clear();
+        Bar()->OnCommand(CItemBar::ID_COMPUTE);
+        RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, [this](CMainFrame &) {
+            ++runs_;
+            KvWriteTextFile(ItemDataPath(G_ShellState.itemBase), "算过\n");
+        });
+        EXPECT_EQ(fs::exists(book), !lost);
+        EXPECT_EQ(frame_->m_bProjectOpen, lost ? 0 : 1);
+        if (lost) {
+            ASSERT_EQ(responder_.questions.size(), 1u) << "one box for one loss";
+            const std::string &said = responder_.questions[0].text;
+            EXPECT_NE(said.find("在本次计算期间"), std::string::npos) << said;
+            EXPECT_EQ(said.find("为免写错地方"), std::string::npos) << said;
+            DeleteWindows();
+        } else {
+            EXPECT_TRUE(responder_.questions.empty());
+        }
+        frame_.reset();
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->show();
+        EXPECT_EQ(responder_.questions.size(), lost ? 1u : 0u) << "a normal close tells nothing";
+        runs_ = 0;
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "corekit/run_book.h"
 #include "corekit_qt/tablewnd.h"
+#include "folderkit/run_files.h"
 #include "folderkit/workdir_id.h"
+#include "folderkit/worklock.h"
 #include "matcodes.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
@@ -97,7 +99,8 @@ struct BeamCalc : CJiSuanBase {
         kStopsAfterADrawing,  // writes its second drawing, then returns 0
         kToldItsReasonInABox, // its own box, the run failed with Fail("")
     } stop = kFinishes;
-    std::function<void(int)> onDraw; // called as drawing n is made, before it is written
+    std::function<void(int)> onDraw;   // called as drawing n is made, before it is written
+    std::function<void()> onCalculate; // called as it computes: after the check and data's write
     BeamData *d() { return static_cast<BeamData *>(data); }
     BeamResult *r() { return static_cast<BeamResult *>(result); }
     int CheckData() override {
@@ -109,6 +112,8 @@ struct BeamCalc : CJiSuanBase {
     }
     int Calculate() override {
         ++calcs;
+        if (onCalculate)
+            onCalculate();
         if (CheckData() != 1)
             return 0;
         r()->moment = d()->span * d()->span / 8; // M = qL²/8 with q = 1 kN/m
@@ -596,6 +601,58 @@ TEST_F(HostTest, OkAfterTheFolderMovedWritesNothingAndCloses) {
     EXPECT_NE(responder.questions[0].text.find(moved), std::string::npos)
         << responder.questions[0].text;
     std::filesystem::remove_all(moved);
+}
+
+// The project's lock let go while the run computed (moved away):
+// the run writes none of its results (the earlier run's stay), says so in one box naming the
+// lock and that the dialog's values were not saved, and the dialog closes unsaved; its 确定, a
+// save and a check after it show no second box. Nothing done meanwhile, the run lands silently.
+TEST_F(HostTest, ARunWhoseLockLetGoWritesNoResultsAndTellsItOnce) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the lock moved away" : "nothing done");
+        CDlgJiSuan dlg;
+        dlg.m_pDlgInput = &input;
+        dlg.m_pDlgOption = &option;
+        dlg.m_pDlgModify = &modify;
+        ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+        ASSERT_EQ(dlg.SetupModule(), 1);
+        ASSERT_EQ(dlg.OnJisuan(), 1);
+        const auto before = DirBytes(G_strWorkPath);
+        const std::string lock = G_strWorkPath + kWorkDirLockName;
+        calc.onCalculate = [&] {
+            if (lost)
+                ASSERT_EQ(std::rename(lock.c_str(), (lock + ".away").c_str()), 0);
+        };
+        data.span = 7.5f;
+        responder.questions.clear();
+        dlg.setResult(QDialog::Accepted);
+        EXPECT_EQ(dlg.OnJisuan(), lost ? 0 : 1);
+        if (!lost) {
+            EXPECT_TRUE(responder.questions.empty());
+            EXPECT_NE(DirBytes(G_strWorkPath), before);
+        } else {
+            ASSERT_EQ(responder.questions.size(), 1u);
+            const std::string &said = responder.questions[0].text;
+            for (const char *words : {kWorkDirLockName, "在本次计算期间", "另一个KV窗口",
+                                      "本次计算的结果没有写入任何文件", "对话框中的数值也没有保存"})
+                EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
+            EXPECT_EQ(said.find("为免写错地方"), std::string::npos) << said;
+            EXPECT_EQ(dlg.result(), QDialog::Rejected) << "the dialog closed unsaved";
+            auto after = DirBytes(G_strWorkPath);
+            after.erase(std::string(kWorkDirLockName) + ".away");
+            for (const auto &[name, bytes] : before)
+                if (name != kWorkDirLockName && name.find(".kvrun") == std::string::npos &&
+                    name != data.GetDataFileName())
+                    EXPECT_EQ(after[name], bytes) << name << ": none of the run's results";
+            dlg.accept();
+            EXPECT_FALSE(KvCheckWorkDirHolds("改动没有保存，没有写入任何文件。"));
+            EXPECT_EQ(responder.questions.size(), 1u) << "one box for one loss";
+            std::rename((lock + ".away").c_str(), lock.c_str());
+        }
+        calc.onCalculate = nullptr;
+        KvReleaseWorkDirLock();
+        KvForgetOpenedWorkDir();
+    }
 }
 
 TEST_F(HostTest, CancelGivesIdCancelAndSavesNothing) {

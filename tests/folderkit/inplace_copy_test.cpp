@@ -8,6 +8,8 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
+#include "folderkit/workdir_id.h"
+#include "folderkit/worklock.h"
 #include "folderkit/write_kind.h"
 
 #include <gtest/gtest.h>
@@ -501,6 +503,34 @@ TEST_F(InPlaceCopies, TheOpeningRemovesTheTemporariesOfKilledSaves) {
     EXPECT_TRUE(fs::is_directory(dir / (".D.kvtmp" + dead + "_1")));
     EXPECT_TRUE(fs::is_symlink(dir / (".L.kvtmp" + dead + "_1")));
     EXPECT_EQ(ReadRaw(dir / "other" / "S.DAT"), "s\n");
+}
+
+// The restore asks the project's lock before each put-back and removal: where it let go after the
+// opening took it (moved away here), nothing is put back and nothing removed, the copy and the
+// temporary of a killed save left for the next holder; the lock held, both go as ever.
+TEST_F(InPlaceCopies, TheRestoreDoesNothingOnceTheLockLetGo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a copy of its owner's";
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the lock moved away" : "the lock held");
+        const fs::path f = dir / (lost ? "lost" : "held");
+        fs::create_directory(f);
+        const std::string folder = f.string() + "/";
+        const fs::path record = f / "R.DAT", temp = f / ".R.DAT.kvtmp999999999_1";
+        ASSERT_TRUE(KvLockWorkDir(folder)); // its own restore done: the copy comes after
+        WriteRaw(record, "half new");
+        Genuine(record, ::geteuid(), "old record\n");
+        WriteRaw(temp, "half");
+        if (lost)
+            ASSERT_EQ(::rename((folder + kKvWorkDirLockName).c_str(), (folder + "away").c_str()),
+                      0);
+        KvRestoreInPlaceBackups(folder);
+        EXPECT_EQ(ReadRaw(record), lost ? "half new" : "old record\n");
+        EXPECT_EQ(fs::exists(CopyName(record, ::geteuid())), lost);
+        EXPECT_EQ(fs::exists(temp), lost);
+        KvReleaseWorkDirLock();
+        KvForgetOpenedWorkDir();
+    }
 }
 
 // Copies beside the files links of the project's folder lead to are looked at

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -87,4 +88,45 @@ class OsLockHolder {
 
   private:
     ChildRun child_;
+};
+
+// A child of `ids` that runs `first` and says what it returned (First()), then waits until Then()
+// and runs `then`, whose answer Then() gives: a KV that keeps its project open while the test acts
+// around it. Destroyed before Then(), it ends without `then` (a KV killed: nothing released).
+class TwoStepChild {
+  public:
+    TwoStepChild(std::function<char()> first, std::function<char()> then, const kv_user::Ids &ids) {
+        if (::pipe(said_) != 0 || ::pipe(go_) != 0)
+            return;
+        const int said[2] = {said_[0], said_[1]}, go[2] = {go_[0], go_[1]};
+        child_.emplace(
+            [=] {
+                ::close(said[0]);
+                ::close(go[1]);
+                const char got = first();
+                (void)!::write(said[1], &got, 1);
+                char c = 0;
+                return ::read(go[0], &c, 1) == 1 ? then() : 'x';
+            },
+            ids);
+        ::close(said_[1]);
+        ::close(go_[0]);
+    }
+    TwoStepChild(const TwoStepChild &) = delete;
+    TwoStepChild &operator=(const TwoStepChild &) = delete;
+    ~TwoStepChild() {
+        ::close(go_[1]);
+        ::close(said_[0]);
+    }
+    char First() {
+        char got = 'x';
+        return ::read(said_[0], &got, 1) == 1 ? got : 'x';
+    }
+    char Then() { return ::write(go_[1], "g", 1) == 1 ? child_->Result() : 'x'; }
+    // Ends the child after Then() (a KV closed).
+    void End() { child_.reset(); }
+
+  private:
+    int said_[2] = {-1, -1}, go_[2] = {-1, -1};
+    std::optional<kv_user::Child> child_;
 };

@@ -4,6 +4,7 @@
 #include "corekit/run_book.h"
 #include "corekit_qt/dtview.h"
 #include "folderkit/read_kind.h"
+#include "folderkit/run_files.h"
 #include "folderkit/scratch_file.h"
 #include "folderkit/write_kind.h"
 #include "winapi.h"
@@ -194,6 +195,17 @@ void CDlgJiSuan::UpdateActions() {
     m_pActBook->setEnabled(m_bComputed);
 }
 
+namespace {
+// A run the project's lock let go under was told in one box (KvRunFiles::TellFailures): the
+// dialog closes unsaved, as the project does once the frame sees it.
+bool ClosedForLostLock(const KvRunFiles &files, QDialog &dlg) {
+    if (!files.LockLost())
+        return false;
+    dlg.reject();
+    return true;
+}
+} // namespace
+
 KvRunFiles CDlgJiSuan::RunFiles() const {
     KvRunFiles files;
     // The item the run notes: the module's file base without its module's name.
@@ -231,6 +243,7 @@ int CDlgJiSuan::OnJisuan() {
     if (!files.Written(input, m_pData->SaveData_Ex() == 1)) {
         // Results of input that is not on disk would pass for the file's.
         files.TellFailures();
+        ClosedForLostLock(files, *this);
         return 0;
     }
     // The results are replaced, not removed first (a replaced file keeps its
@@ -252,6 +265,7 @@ int CDlgJiSuan::OnJisuan() {
         files.Fail(kKvRunNotFinished);
         files.RemoveUnwrittenResults();
         files.TellFailures();
+        ClosedForLostLock(files, *this);
         return 0;
     }
     m_pCalc->AfterCalculate();
@@ -262,7 +276,7 @@ int CDlgJiSuan::OnJisuan() {
     KeepWritten(files);
     UpdateActions();
     files.TellFailures();
-    return 1;
+    return ClosedForLostLock(files, *this) ? 0 : 1;
 }
 
 void CDlgJiSuan::KeepWritten(const KvRunFiles &files) {
@@ -366,6 +380,7 @@ void CDlgJiSuan::LeaveModify() {
     m_pDlgInput->AfterJisuan();
     KeepWritten(files);
     files.TellFailures();
+    ClosedForLostLock(files, *this);
 }
 
 void CDlgJiSuan::ShowInput() {
@@ -424,6 +439,10 @@ void CDlgJiSuan::RestoreResult(const std::string &bytes) {
 void CDlgJiSuan::accept() {
     if (m_bSetUp) {
         LeaveModify();
+        if (KvLockLossTold()) {
+            reject(); // closed unsaved: the loss was told once
+            return;
+        }
         // The input is written only where its values differ from the file's:
         // an unchanged item closes without a write (a read-only project says
         // nothing). "确定" keeps the dialog open when the input cannot be saved;
@@ -435,8 +454,11 @@ void CDlgJiSuan::accept() {
                 reject();
                 return;
             }
-            if (!KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1))
+            if (!KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1)) {
+                if (KvLockLossTold())
+                    reject();
                 return;
+            }
         }
         m_pCalc->EndACADConect();
     }

@@ -2,6 +2,7 @@
 #include "layoutkit_qt.h"
 
 #include "corekit.h"
+#include "folderkit/run_files.h"
 #include "folderkit/workdir_id.h"
 #include "winapi.h"
 
@@ -424,8 +425,11 @@ bool CLayoutView::Save() {
             return false;
         }
     }
-    if (!WriteLayoutFiles(model, view, s, &m_error))
+    if (!WriteLayoutFiles(model, view, s, &m_error)) {
+        if (!KvWorkDirLockHolds())
+            SaveCannotLand(); // the lock let go meanwhile: told as that alone, the editor closes
         return false;
+    }
     keepFiles = false;
     modified = false;
     Status("模型已存入 " + h.itemName);
@@ -436,9 +440,7 @@ bool CLayoutView::SaveCannotLand() {
     const LayoutHost &h = TheLayoutHost();
     m_cannotLand = true;
     if (!KvWorkPathNamesOpenedDir())
-        m_error = KvWorkDirMovedText() +
-                  (KvWorkDirLockHolds() ? "为免写错地方，" : "为免两个窗口互相覆盖，") +
-                  "模型没有存盘，五个模型文件都没有写入。";
+        m_error = KvWorkDirRefusalText("模型没有存盘，五个模型文件都没有写入。");
     else if (const std::string why = h.saveRefused ? h.saveRefused() : std::string(); !why.empty())
         m_error = why + "模型没有存盘，五个模型文件都没有写入。";
     else if (KvOpenedWorkDirLookOnly())
