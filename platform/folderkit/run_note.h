@@ -128,6 +128,7 @@ struct KvRunNoteLeft {
     std::string note; // the note's path
     uid_t owner = 0;
     std::string why;
+    std::string item; // live: the item as the item list shows it
 };
 struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;
@@ -136,6 +137,9 @@ struct KvUnfinishedRuns {
     // (another user's, one that runs no KV, one whose taker has ended): judged
     // as if it were free, the holder named (why).
     std::vector<KvRunNoteLeft> held;
+    // Live notes this KV cannot judge (a holder it cannot see, or unconfirmed on btrfs, or one
+    // /proc hides) or another user's that refuse their item's runs here: kept, with their books.
+    std::vector<KvRunNoteLeft> live;
     // Notes of items with no file in the folder, which this user may not
     // remove: counted, never opened (they can clear nothing).
     size_t unopened = 0;
