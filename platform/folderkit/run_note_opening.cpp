@@ -536,36 +536,20 @@ std::string KvUnfinishedRuns::Text() const {
             },
             "个项目");
     }
-    if (!notes.empty()) {
-        text += "以下计算记录没有照它清理项目的计算书和图形：\n";
-        text += Bounded(
-            notes,
-            [](const KvRunNoteLeft &n) {
-                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
-                       n.why + "。\n";
-            },
-            "个计算记录");
-    }
-    if (!live.empty()) {
-        text += "以下项目的计算记录仍然有效，可能有计算正在进行，没有照它清理：\n";
-        text += Bounded(
-            live,
-            [](const KvRunNoteLeft &n) {
-                return n.item + "：计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) +
-                       "”）" + n.why + "。\n";
-            },
-            "个计算记录");
-    }
-    if (!held.empty()) {
-        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n";
-        text += Bounded(
-            held,
-            [](const KvRunNoteLeft &n) {
-                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
-                       n.why + "。\n";
-            },
-            "个计算记录");
-    }
+    // A note's line: its item as listed where it is told, the note and its owner, why.
+    const auto line = [](const KvRunNoteLeft &n) {
+        return (n.item.empty() ? std::string() : n.item + "：") + "计算记录“" + n.note +
+               "”（属于用户“" + KvUserName(n.owner) + "”）：" + n.why + "。\n";
+    };
+    if (!notes.empty())
+        text +=
+            "以下计算记录没有照它清理项目的计算书和图形：\n" + Bounded(notes, line, "个计算记录");
+    if (!live.empty())
+        text += "以下项目的计算记录仍然有效，可能有计算正在进行，没有照它清理：\n" +
+                Bounded(live, line, "个计算记录");
+    if (!held.empty())
+        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n" +
+                Bounded(held, line, "个计算记录");
     if (unopened > 0)
         text += "另有" + std::to_string(unopened) +
                 "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"

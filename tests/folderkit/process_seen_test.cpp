@@ -132,6 +132,54 @@ TEST(FlockTable, NamesEachFilesHoldersAndIsReadAgainForAMissingLine) {
     std::filesystem::remove_all(dir);
 }
 
+// A read of /proc/locks judges a file free only where it was made after the file was opened; one
+// read serves every file opened before it; a read shown stale is older than every file. Through
+// the device seam a file is found by the device /proc/locks names it by (btrfs), not stat's.
+TEST(FlockLook, AReadAfterAFileWasOpenedServesItAndEveryFileBefore) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kv_flooks_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    int fds[2];
+    struct stat st[2];
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = ::open((dir / std::to_string(i)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fds[i], 0);
+        ASSERT_EQ(::fstat(fds[i], &st[i]), 0);
+        ASSERT_EQ(::flock(fds[i], LOCK_EX), 0);
+    }
+    KvFlockLook look;
+    const unsigned long long first = look.Opened();
+    EXPECT_FALSE(look.ReadSince(first)); // nothing read yet
+    EXPECT_EQ(look.HoldersSince(st[0].st_dev, st[0].st_ino, first).size(), 1u);
+    EXPECT_TRUE(look.ReadSince(first));
+    const unsigned long long second = look.Opened(); // a file opened after that read
+    EXPECT_FALSE(look.ReadSince(second));
+    look.ReadAgain();
+    EXPECT_TRUE(look.ReadSince(second));
+    EXPECT_TRUE(look.ReadSince(first));
+    // A read the seam shows stale (an earlier holder of the inode) serves no file: the next look
+    // since a file was opened reads again, and sees its true holder.
+    KvShowStaleFlockHolder(st[1].st_dev, st[1].st_ino, 1, 1);
+    look.ReadAgain();
+    EXPECT_FALSE(look.ReadSince(first));
+    const std::vector<KvLockHolder> holders = look.HoldersSince(st[1].st_dev, st[1].st_ino, second);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].pid, ::getpid());
+
+    constexpr unsigned long long kLocksDev = 0xfffe;
+    KvSeeFlockDeviceAs(st[0].st_dev, kLocksDev);
+    EXPECT_EQ(KvFlockDevice(fds[0]), kLocksDev);
+    KvFlockLook onBtrfs;
+    EXPECT_EQ(onBtrfs.DeviceOf(fds[0], st[0].st_dev), kLocksDev);
+    EXPECT_EQ(onBtrfs.HoldersOfHeld(kLocksDev, st[0].st_ino).size(), 1u);
+    EXPECT_TRUE(onBtrfs.HoldersOfHeld(st[0].st_dev, st[0].st_ino).empty());
+    KvSeeFlockDeviceAs(0, 0);
+    EXPECT_EQ(KvFlockDevice(fds[0]), st[0].st_dev);
+    for (const int fd : fds)
+        ::close(fd);
+    std::filesystem::remove_all(dir);
+}
+
 // A holder is proven by its own descriptor: an exclusive flock's description shows a lock line, a
 // shared one's or a second open of the file's does not; /proc/locks' device is the mount's.
 TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
