@@ -2,6 +2,7 @@
 // hidden by /proc (hidepid); its start time, no later than now.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
+#include "../support/pid_namespace.h"
 #include "folderkit/process_seen.h"
 
 #include <QByteArray>
@@ -214,46 +215,13 @@ TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
 // A /proc of a child PID namespace (a container's, seen from outside it) shows no lock of this
 // process: the pass reads it no more, and sees no holder of any file.
 TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-            ::_exit(1);
-        const pid_t first = ::fork();
-        if (first == 0) {
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
-                ::_exit(1);
-            (void)!::write(ready[1], "r", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::waitpid(first, nullptr, 0);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    const bool made = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    const std::string children = [&] {
-        FILE *f = std::fopen(
-            ("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children")
-                .c_str(),
-            "re");
-        char line[64] = "";
-        if (f) {
-            if (!std::fgets(line, sizeof line, f))
-                line[0] = '\0';
-            std::fclose(f);
-        }
-        return std::string(line);
-    }();
-    const long long first = std::atoll(children.c_str());
-    if (!made || first <= 0) {
-        ::waitpid(child, nullptr, 0);
+    std::string said;
+    const pid_t child = InPidNamespace(
+        true, true, [] { return std::string(); }, said);
+    const pid_t first = child > 0 ? FirstOfPidNamespace(child) : 0;
+    if (first <= 0) {
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
         GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
     }
     // A process of this namespace that sees the child namespace's /proc, holding a lock.
@@ -271,8 +239,7 @@ TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
         const bool none = look.HoldersOfHeld(st.st_dev, st.st_ino).empty();
         return look.SeesOwnLocks() ? 's' : none ? 'b' : 'h';
     });
-    ::kill(static_cast<pid_t>(first), SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    KillPidNamespace(child);
     if (seen == 'n')
         GTEST_SKIP() << "this process may not enter another mount namespace";
     EXPECT_EQ(seen, 'b');

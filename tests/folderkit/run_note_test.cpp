@@ -4,6 +4,7 @@
 // first write, never anything a planted note names.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
+#include "../support/pid_namespace.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
@@ -1198,23 +1199,15 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
 
 // A run of the item in a grandchild that is the first process of a PID
 // namespace of its own (ownProc: with its own /proc, which shows no process
-// outside it), writing its book where given, then waiting to be killed. Its
-// number here, or -1 where the system refused the namespace.
+// outside it), writing its book where given, then waiting to be killed
+// (KillPidNamespace). Its number here, or -1 where the system refused the
+// namespace; said: "r" where its check let it run, else "n", then its boxes.
 pid_t StartRunInPidNamespace(const char *book, bool ownProc, std::string &said) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        if (::unshare(CLONE_NEWPID | (ownProc ? CLONE_NEWNS : 0)) != 0)
-            ::_exit(1);
-        const pid_t first = ::fork();
-        if (first == 0) {
-            if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                            ::mount("proc", "/proc", "proc", 0, nullptr) != 0))
-                ::_exit(1);
-            KvRunFiles run(Item(), "&KV_0001.dat");
+    return InPidNamespace(
+        ownProc, true,
+        [book] {
+            // Kept while the process waits: its note lives as long as the run.
+            KvRunFiles &run = *new KvRunFiles(Item(), "&KV_0001.dat");
             KvScriptedResponder box;
             std::string t = run.CheckWritable() ? "r" : "n";
             if (t == "r" && book) {
@@ -1223,34 +1216,9 @@ pid_t StartRunInPidNamespace(const char *book, bool ownProc, std::string &said) 
             }
             for (const auto &q : box.questions)
                 t += q.text + "\n";
-            (void)!::write(ready[1], t.data(), t.size());
-            ::close(ready[1]);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        int status = 0;
-        ::waitpid(first, &status, 0);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    said.clear();
-    char buf[4096];
-    for (ssize_t n; (n = ::read(ready[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
-    ::close(ready[0]);
-    return said.empty() ? (::waitpid(child, nullptr, 0), -1) : child;
-}
-
-// The first process of the namespace the child of StartRunInPidNamespace made
-// ends, and with it the namespace and the child.
-void KillPidNamespace(pid_t child) {
-    std::string line =
-        ReadRaw("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
-    const long long first = std::atoll(line.c_str());
-    if (first > 0)
-        ::kill(static_cast<pid_t>(first), SIGKILL);
-    ::waitpid(child, nullptr, 0);
+            return t;
+        },
+        said);
 }
 
 // Controls that stay live: a note whose own run still holds it, in this PID
@@ -1688,41 +1656,6 @@ TEST_F(RunNoteTest, AMarkedNoteWhoseRunHoldsItStaysLive) {
     EXPECT_FALSE(fs::exists(dir / kBook));
 }
 
-// body run in a grandchild that is the first process of a PID namespace of its own with its own
-// /proc (a container's view: no process outside it is seen): "r" and what it said, or "" where
-// the system refused the namespace.
-std::string InOwnPidNamespace(const std::function<std::string()> &body) {
-    int said[2];
-    if (::pipe(said) != 0)
-        return std::string();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(said[0]);
-        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-            ::_exit(1);
-        const pid_t first = ::fork();
-        if (first == 0) {
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
-                ::_exit(1);
-            const std::string t = "r" + body();
-            (void)!::write(said[1], t.data(), t.size());
-            ::_exit(0);
-        }
-        ::close(said[1]);
-        ::waitpid(first, nullptr, 0);
-        ::_exit(0);
-    }
-    ::close(said[1]);
-    std::string t;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;)
-        t.append(buf, static_cast<size_t>(n));
-    ::close(said[0]);
-    ::waitpid(child, nullptr, 0);
-    return t;
-}
-
 // A device no file system here has: /proc/locks' device of the test folder's files under the seam.
 constexpr unsigned long long kLocksDev = 0xfffe;
 
@@ -1787,10 +1720,10 @@ TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
                 second = RunsTheItem();
             KvSeeFlockDeviceAs(0, 0);
         } else {
-            said = InOwnPidNamespace([] { return KvClearUnfinishedRuns(G_strWorkPath).Text(); });
-            if (said.empty())
+            if (InPidNamespace(
+                    true, false, [] { return KvClearUnfinishedRuns(G_strWorkPath).Text(); }, said) <
+                0)
                 GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
-            said = said.substr(1);
             if (row.holder == LiveRun) {
                 const pid_t again = StartRunInPidNamespace(nullptr, true, second);
                 ASSERT_GT(again, 0);
