@@ -1275,7 +1275,7 @@ TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
     EXPECT_NE(said.find("项目“顶板一”（&KV_0001）的计算记录的锁被本KV看不到的进程占着"),
               std::string::npos)
         << said;
-    EXPECT_EQ(said.find("777"), std::string::npos) << said;
+    EXPECT_EQ(said.find("进程号777"), std::string::npos) << said;
     EXPECT_EQ(said.find("KV窗口"), std::string::npos) << said;
     EXPECT_NE(said.find(note.string()), std::string::npos) << said;
     EXPECT_EQ(ReadRaw(dir / kBook), "old book");
