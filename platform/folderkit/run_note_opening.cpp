@@ -293,9 +293,14 @@ void TellLive(Opening &o, const std::string &entry, const std::string &item, uid
               const struct stat &st, NoteState state, const NoteLock &lock,
               const KvRunNoteInfo &info) {
     const bool refuses = state == NoteState::Live && RefusesRuns(lock, info, uid, o.dirSt);
+    std::string shown; // the item as listed, its record read once where it is told
+    const auto itemShown = [&] {
+        if (shown.empty())
+            shown = FilesOf(o, item).Shown(item);
+        return shown;
+    };
     if (refuses && o.refusal.empty())
-        o.refusal = LiveNoteRefusal(FilesOf(o, item).Shown(item), o.dir + entry, st, o.dirSt.st_uid,
-                                    lock, info);
+        o.refusal = LiveNoteRefusal(itemShown(), o.dir + entry, st, o.dirSt.st_uid, lock, info);
     const std::string user = OwnerWords(uid);
     std::string why;
     if (state == NoteState::Hidden)
@@ -318,7 +323,7 @@ void TellLive(Opening &o, const std::string &entry, const std::string &item, uid
         return;
     if (refuses)
         why += "；在它删除或那次计算结束之前，本用户对这个项目的计算都会被拒绝";
-    o.out.live.push_back({o.dir + entry, st.st_uid, why, FilesOf(o, item).Shown(item)});
+    o.out.live.push_back({o.dir + entry, st.st_uid, why, itemShown()});
 }
 
 // The note w, open, judged and honoured: its run's files cleared where it is dead.
