@@ -1634,26 +1634,34 @@ TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
     }
 }
 
-// A stopped run's mark written by a member into a note whose run still holds its lock: the note
-// stays live, the run's book kept.
-TEST_F(RunNoteTest, AMarkedNoteWhoseRunHoldsItStaysLive) {
-    OldSet();
-    Tick();
-    const pid_t run = StartRun("run's book");
-    ASSERT_GT(run, 0);
-    const fs::path note = dir / KvRunNoteName("&KV_0001", ::geteuid());
-    KvRunNoteInfo info;
-    ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
-    const std::string marked = Marked(info);
-    const int fd = ::open(note.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_EQ(::pwrite(fd, marked.data(), marked.size(), 0), static_cast<ssize_t>(marked.size()));
-    ::close(fd);
-    EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
-    EXPECT_EQ(ReadRaw(dir / kBook), "run's book");
-    EXPECT_EQ(ReadRaw(note), marked);
-    KillRun(run);
-    EXPECT_NE(KvClearUnfinishedRuns(G_strWorkPath).Text().find("请重新计算"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / kBook));
+// A note whose run still holds its lock, its time line rewritten by a member (to a stopped run's
+// mark in place, or to 1): the note stays live, the run's book kept; once the run is killed, the
+// note is honoured.
+TEST_F(RunNoteTest, ANoteWhoseRunHoldsItStaysLiveWhateverItsTimeLineSays) {
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "a stopped run's mark" : "a time of 1");
+        OldSet();
+        Tick();
+        const pid_t run = StartRun("run's book");
+        ASSERT_GT(run, 0);
+        const fs::path note = dir / KvRunNoteName("&KV_0001", ::geteuid());
+        KvRunNoteInfo info;
+        ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
+        KvRunNoteInfo one = info;
+        one.time = 1;
+        const std::string text = mark ? Marked(info) : KvRunNoteText(one);
+        ASSERT_NE(text, KvRunNoteText(info));
+        const int fd = ::open(note.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
+        EXPECT_EQ(ReadRaw(dir / kBook), "run's book");
+        EXPECT_EQ(ReadRaw(note), text);
+        KillRun(run);
+        EXPECT_NE(KvClearUnfinishedRuns(G_strWorkPath).Text().find("请重新计算"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / kBook));
+    }
 }
 
 // A device no file system here has: /proc/locks' device of the test folder's files under the seam.
