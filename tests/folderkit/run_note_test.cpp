@@ -1667,12 +1667,25 @@ TEST_F(RunNoteTest, ANoteWhoseRunHoldsItStaysLiveWhateverItsTimeLineSays) {
 // A device no file system here has: /proc/locks' device of the test folder's files under the seam.
 constexpr unsigned long long kLocksDev = 0xfffe;
 
+// Whether /proc/locks names the folder's files by stat's device, as the device seam needs (not
+// where the folder lies on btrfs itself).
+bool LocksNameStatsDevice(const fs::path &dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && KvFlockDevice(fd) == st.st_dev;
+    if (fd >= 0)
+        ::close(fd);
+    return same;
+}
+
 // A held note judged where /proc/locks names it by another device than stat's (btrfs, through
 // the seam) and where its holder cannot be seen (a PID namespace with its own /proc): a reader's
 // lock is judged free on btrfs (the killed run's book cleared, the reader named) and told item by
 // item in the namespace (the book kept); a live run of the owner keeps the note live in both and
 // refuses the owner's second run with true words; a note no one holds is cleared.
 TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
     enum Holder { Reader, LiveRun, Nobody };
     struct Row {
         const char *name;
@@ -1776,6 +1789,8 @@ TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
 // there), and judged by its descriptors where it may (the owner: it holds no such note, the
 // reader's lock counts as free, the killed run's book is cleared).
 TEST_F(RunNoteTest, AnotherSubvolumesFileOfTheNotesNumberIsToldNotSilent) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
     if (!root)
         GTEST_SKIP() << "needs other users";
     for (const uid_t judge : {kTaker, kRunner}) {
@@ -1829,6 +1844,8 @@ TEST_F(RunNoteTest, AnotherSubvolumesFileOfTheNotesNumberIsToldNotSilent) {
 // process its text names (its lock free, its text naming the folder it was copied from), refuses
 // no one.
 TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
     if (!root)
         GTEST_SKIP() << "needs other users";
     enum Seen { Seen_, Btrfs, Hidden, Copy };
