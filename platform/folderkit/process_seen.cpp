@@ -256,6 +256,30 @@ std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long l
     return holders ? *holders : std::vector<KvLockHolder>();
 }
 
+namespace {
+// Tests only: files of a stat device named by another in /proc/locks.
+unsigned long long g_seamStatDev = 0, g_seamLocksDev = 0;
+// Tests only: a line every read of a pass shows.
+unsigned long long g_addedDev = 0, g_addedIno = 0;
+long long g_addedPid = 0;
+} // namespace
+
+KvFlockTable KvFlockLook::Read(bool &stale) {
+    stale = g_staleReads > 0;
+    KvFlockTable table = KvFlockTable::Read();
+    if (g_seamStatDev != 0) {
+        KvFlockTable named;
+        for (auto &[key, holders] : table.files_)
+            named.files_[key.first == FileKey(g_seamStatDev, 0).first
+                             ? FileKey(g_seamLocksDev, key.second)
+                             : key] = std::move(holders);
+        table = std::move(named);
+    }
+    if (g_addedPid > 0)
+        table.files_[FileKey(g_addedDev, g_addedIno)].push_back({g_addedPid, true});
+    return table;
+}
+
 std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
                                                      unsigned long long ino) {
     if (!read_) {
@@ -270,10 +294,11 @@ std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
             return h && std::any_of(h->begin(), h->end(),
                                     [](const KvLockHolder &l) { return l.pid == ::getpid(); });
         };
-        table_ = KvFlockTable::Read();
+        ReadAgain();
         // A read made while other locks change may miss this one: looked for again, once.
+        bool stale = false;
         if (mine && !showsOwn())
-            table_.Merge(KvFlockTable::Read());
+            table_.Merge(Read(stale));
         blind_ = mine && !showsOwn();
         if (own >= 0)
             ::close(own);
@@ -283,11 +308,28 @@ std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
     return Look(dev, ino);
 }
 
-std::vector<KvLockHolder> KvFlockLook::HoldersNow(unsigned long long dev, unsigned long long ino) {
+std::vector<KvLockHolder> KvFlockLook::HoldersSince(unsigned long long dev, unsigned long long ino,
+                                                    unsigned long long opened) {
     if (!read_ || blind_)
         return HoldersOfHeld(dev, ino);
-    table_ = KvFlockTable::Read();
+    if (!ReadSince(opened))
+        ReadAgain();
     return Look(dev, ino);
+}
+
+void KvFlockLook::ReadAgain() {
+    if (blind_)
+        return;
+    bool stale = false;
+    table_ = Read(stale);
+    tableRead_ = stale ? 0 : ++reads_; // a stale one counts as older than every file
+}
+
+unsigned long long KvFlockLook::DeviceOf(int fd, unsigned long long statDev) {
+    const auto it = devices_.find(statDev);
+    if (it != devices_.end())
+        return it->second;
+    return devices_[statDev] = KvFlockDevice(fd);
 }
 
 std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned long long ino) {
@@ -298,7 +340,8 @@ std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned lon
         ++rereads_;
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kRereadPause);
-        table_.Merge(KvFlockTable::Read());
+        bool stale = false;
+        table_.Merge(Read(stale));
         rereading_ += std::chrono::steady_clock::now() - start;
         found = table_.Find(dev, ino);
     }
@@ -322,6 +365,8 @@ unsigned long long KvFlockDevice(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return 0;
+    if (g_seamStatDev != 0 && st.st_dev == g_seamStatDev)
+        return g_seamLocksDev;
     const std::string info = ReadProc("/proc/self/fdinfo/" + std::to_string(fd));
     const size_t at = info.find("\nmnt_id:");
     if (at == std::string::npos)
@@ -483,6 +528,17 @@ void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads)
     g_missedDev = dev;
     g_missedIno = ino;
     g_missedReads = reads;
+}
+
+void KvSeeFlockDeviceAs(unsigned long long statDev, unsigned long long locksDev) {
+    g_seamStatDev = statDev;
+    g_seamLocksDev = locksDev;
+}
+
+void KvAddFlockLine(unsigned long long dev, unsigned long long ino, long long pid) {
+    g_addedDev = dev;
+    g_addedIno = ino;
+    g_addedPid = pid;
 }
 
 void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,

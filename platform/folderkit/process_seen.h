@@ -66,6 +66,7 @@ class KvFlockTable {
     friend bool operator==(const KvFlockTable &, const KvFlockTable &) = default;
 
   private:
+    friend class KvFlockLook;
     std::map<std::pair<unsigned long long, unsigned long long>, std::vector<KvLockHolder>> files_;
 };
 
@@ -81,25 +82,41 @@ std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long l
 // namespace's (a container's, seen from outside it) whose lines say nothing of the holders here,
 // and it is read no more that pass. /proc/locks is no snapshot while locks are taken and let go: a
 // file whose lock is held but that no line names is read for again, a few times a pass, for a
-// bounded time, before its holder is called unseen.
+// bounded time, before its holder is called unseen. A read made before a file was opened may name
+// an earlier file's holder of the same inode (ext4 gives a removed file's inode to the next one
+// made): a file is judged free of a holder only by a read made after it was opened, and one such
+// read serves every file opened before it.
 class KvFlockLook {
   public:
-    // The holders of the file of device dev and inode ino, whose lock another process holds;
-    // empty where none can be seen.
+    // The holders of the file of device dev (as /proc/locks names it: DeviceOf) and inode ino,
+    // whose lock another process holds; empty where none can be seen.
     std::vector<KvLockHolder> HoldersOfHeld(unsigned long long dev, unsigned long long ino);
-    // The same, from /proc/locks read again now, that read kept for the rest of the pass. The
-    // pass's read may be older than the file asked about: its line may name an earlier file's
-    // holder of the same inode (ext4 gives a removed file's inode to the next one made). A file is
-    // never judged free of a run by an older read than this.
-    std::vector<KvLockHolder> HoldersNow(unsigned long long dev, unsigned long long ino);
+    // A mark taken once a file is open, for ReadSince and HoldersSince.
+    unsigned long long Opened() const { return reads_; }
+    // Whether the pass's read was made after the file of mark `opened` was opened (or nothing can
+    // be seen of it).
+    bool ReadSince(unsigned long long opened) const { return blind_ || tableRead_ > opened; }
+    // The same as HoldersOfHeld, from a read made after the file of mark `opened` was opened: the
+    // pass's where it is one, else /proc/locks read again now, that read kept for the pass.
+    std::vector<KvLockHolder> HoldersSince(unsigned long long dev, unsigned long long ino,
+                                           unsigned long long opened);
+    // /proc/locks read again now: it serves every file opened before.
+    void ReadAgain();
+    // The device /proc/locks names the file open at fd (of stat's device statDev) by:
+    // KvFlockDevice, asked once a pass for each device.
+    unsigned long long DeviceOf(int fd, unsigned long long statDev);
     // Whether this /proc showed this process's own lock (true before the first read).
     bool SeesOwnLocks() const { return !blind_; }
 
   private:
+    // /proc/locks read whole; stale: a read the tests make show an earlier holder.
+    static KvFlockTable Read(bool &stale);
     std::vector<KvLockHolder> Look(unsigned long long dev, unsigned long long ino);
     bool read_ = false, blind_ = false;
     int rereads_ = 0;
+    unsigned long long reads_ = 0, tableRead_ = 0; // whole reads made; the one the table is of
     std::chrono::steady_clock::duration rereading_{};
+    std::map<unsigned long long, unsigned long long> devices_; // stat's -> /proc/locks'
     KvFlockTable table_;
 };
 
@@ -170,6 +187,16 @@ void KvHideFlockLines(unsigned long long dev, unsigned long long ino, int reads)
 // whoever holds it, as a read made before its inode was the file's showed an earlier holder.
 void KvShowStaleFlockHolder(unsigned long long dev, unsigned long long ino, long long pid,
                             int reads);
+
+// Tests only: files of stat's device statDev are named in /proc/locks (as KvFlockLook reads it) and
+// by KvFlockDevice by device locksDev, as a btrfs subvolume's files are by their file system's; a
+// statDev of 0 ends it.
+void KvSeeFlockDeviceAs(unsigned long long statDev, unsigned long long locksDev);
+
+// Tests only: every read of a pass shows pid too as a write holder of the file dev/ino (dev as
+// /proc/locks names it), as a btrfs file system shows another subvolume's file of that inode
+// number; a pid of 0 ends it.
+void KvAddFlockLine(unsigned long long dev, unsigned long long ino, long long pid);
 
 // This machine as a lock's text names it: its host name (the kernel's node name), its machine id
 // (/etc/machine-id, else D-Bus's copy) and this boot's id (the kernel's); "" where unread.

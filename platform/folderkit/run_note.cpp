@@ -113,12 +113,13 @@ Writer RunOf(const KvProcessSeen &seen, uid_t owner, long long since) {
     return Writer::Runs;
 }
 
-// The process a note names, where no run of its owner holds its lock. A note
-// of another host, or of this very process, names no run here.
-Writer WriterOf(const KvRunNoteInfo &info, uid_t owner) {
+// The process a note names, where no run of its owner holds its lock, judged
+// against the note's age. A note of another host, or of this very process,
+// names no run here.
+Writer WriterOf(const KvRunNoteInfo &info, uid_t owner, long long since) {
     if (info.host != KvHostName() || info.pid == ::getpid())
         return Writer::Gone;
-    return RunOf(KvSeeProcess(info.pid), owner, info.time);
+    return RunOf(KvSeeProcess(info.pid), owner, since);
 }
 
 // A note's text that says it is no note of `item` in the folder dir: it names
@@ -148,19 +149,35 @@ bool ReadNote(int fd, KvRunNoteInfo &info) {
 // runs another program, or started after the note, is no run of the owner's,
 // whatever process now keeps the lock. A holder /proc hides may be the run,
 // except where the note's owner judges and the kernel says it is another
-// user's.
-NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, KvFlockLook &look) {
+// user's. Where /proc/locks names the file by its file system's device, not
+// stat's (btrfs), a line of its inode may be another subvolume's file: a run of
+// the owner is this note's holder where its descriptors show it holds this
+// very file, none where they show it does not, and unconfirmed where they may
+// not be read.
+NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, const NoteLook &at) {
     const auto held = [fd] { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; };
     if (!held())
         return NoteLock();
     const bool byOwner = ::geteuid() == owner;
+    const unsigned long long dev = at.look.DeviceOf(fd, st.st_dev);
+    const bool otherFiles = dev != static_cast<unsigned long long>(st.st_dev);
     const auto judge = [&](const std::vector<KvLockHolder> &holders) {
         NoteLock lock;
         lock.is = NoteLock::Unseen;
+        long long unconfirmed = 0;
         for (const KvLockHolder &h : holders) {
             const KvProcessSeen seen = KvSeeProcess(h.pid);
             switch (RunOf(seen, owner, since)) {
             case Writer::Runs:
+                if (otherFiles) {
+                    const KvHoldProof proof = KvProcessHoldsFlock(h.pid, st.st_dev, st.st_ino);
+                    if (proof == KvHoldProof::Not)
+                        break; // it holds another file of this number
+                    if (proof == KvHoldProof::Unreadable) {
+                        unconfirmed = unconfirmed ? unconfirmed : h.pid;
+                        break;
+                    }
+                }
                 return NoteLock{NoteLock::Run, h.pid};
             case Writer::Hidden:
                 if (byOwner && !seen.signalled) { // another user's
@@ -177,14 +194,21 @@ NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, Kv
                 break;
             }
         }
+        if (unconfirmed) {
+            lock = NoteLock{NoteLock::Run, unconfirmed};
+            lock.unconfirmed = true;
+        }
         return lock;
     };
-    NoteLock lock = judge(look.HoldersOfHeld(st.st_dev, st.st_ino));
+    NoteLock lock = judge(at.look.HoldersOfHeld(dev, st.st_ino));
     // The pass's read of /proc/locks may be older than this note: its line may be of an earlier
     // file of the same inode, whose holder has ended. A note is judged free of a run only by a
-    // read made after it was opened.
-    if (lock.is == NoteLock::Other)
-        lock = judge(look.HoldersNow(st.st_dev, st.st_ino));
+    // read made after it was opened, which may serve many notes.
+    if (lock.is == NoteLock::Other && !at.look.ReadSince(at.opened)) {
+        if (at.mayWait)
+            return NoteLock{NoteLock::Later};
+        lock = judge(at.look.HoldersSince(dev, st.st_ino, at.opened));
+    }
     // A holder that has ended while it was looked at let go of its lock as it ended: the lock is
     // free now, and the note is judged as such.
     if (lock.is == NoteLock::Other && lock.gone && !held())
@@ -220,7 +244,7 @@ bool OpenPass(int dirFd, const std::string &dir, Opening &o) {
 
 // The item as the item list shows it, its record read in the folder dirFd (path dir).
 std::string ShownItem(int dirFd, const std::string &dir, const std::string &item) {
-    Opening o{-1, {}, {}, {}, {}, {}};
+    Opening o;
     if (!OpenPass(dirFd, dir, o))
         return ItemFiles().Shown(item);
     const std::string shown = FilesOf(o, item).Shown(item);
@@ -245,39 +269,16 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
         struct stat dir {};
         KvRunNoteInfo info;
         NoteLock lock;
-        const bool live =
-            fd >= 0 && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
-            JudgeNote(fd, st.st_uid, st, dir, item, info, lock, look) == NoteState::Live;
+        const bool live = fd >= 0 && ::fstat(fd, &st) == 0 && ::fstat(dirFd, &dir) == 0 &&
+                          JudgeNote(fd, st.st_uid, st, dir, item, info, lock,
+                                    NoteLook{look, look.Opened()}) == NoteState::Live;
         if (fd >= 0)
             ::close(fd);
         if (live) {
-            // Named by its holder where it is seen, else by its text.
-            const std::string who =
-                lock.is == NoteLock::Run
-                    ? "（计算机“" + KvHostName() + "”，进程号" + std::to_string(lock.pid) + "）"
-                : lock.is != NoteLock::Unseen // its writer seen to run
-                    ? "（计算机“" + info.host + "”，进程号" + std::to_string(info.pid) + "）"
-                    : lock.pid > 0 // a process of this user's that /proc hides
-                          ? "（锁住它的是本用户的进程（进程号" + std::to_string(lock.pid) +
-                                "），系统不让查看它运行的程序（hidepid），它可能是本用户的另一个KV"
-                                "）"
-                          : "（" +
-                                (info.pid ? "计算记录中写的是计算机“" + info.host + "”，进程号" +
-                                                std::to_string(info.pid) + "；"
-                                          : std::string()) +
-                                "锁住它的进程在本机看不到，可能在另一台计算机上或另一个进程命名空间"
-                                "中）";
             const std::string dirPath = path.substr(0, path.size() - name.size());
-            return Refuse(ShownItem(dirFd, dirPath, item) + "正在另一个KV窗口中计算" + who +
-                              "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
-                              "请等那次计算结束。如果它一直不结束，请关闭那个KV窗口；"
-                              "确知那次计算已经不在进行（例如它所在的计算机已经关机）时，"
-                              "本用户（计算记录的所有者）或所在文件夹的所有者（用户“" +
-                              KvUserName(dir.st_uid) +
-                              "”）可以删除这个计算记录，然后再计算。"
-                              "计算记录：“" +
-                              path + "”",
-                          refused);
+            return Refuse(
+                LiveNoteRefusal(ShownItem(dirFd, dirPath, item), path, st, dir.st_uid, lock, info),
+                refused);
         }
     }
     // No run of this user's holds it: a killed run's, whose set this run makes whole again.
@@ -473,20 +474,40 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t 
     return ok;
 }
 
+struct timespec NoteAge(int fd, const struct stat &st) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 &&
+        (sx.stx_mask & STATX_BTIME) && (sx.stx_mask & STATX_MTIME)) {
+        const struct statx_timestamp &t = sx.stx_btime.tv_sec < sx.stx_mtime.tv_sec ||
+                                                  (sx.stx_btime.tv_sec == sx.stx_mtime.tv_sec &&
+                                                   sx.stx_btime.tv_nsec < sx.stx_mtime.tv_nsec)
+                                              ? sx.stx_btime
+                                              : sx.stx_mtime;
+        return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
+    }
+    return st.st_mtim;
+}
+
 NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat &dir,
                     const std::string &item, KvRunNoteInfo &info, NoteLock &lock,
-                    KvFlockLook &look) {
+                    const NoteLook &at) {
     if (!S_ISREG(st.st_mode) || st.st_size == 0 || st.st_uid != uid)
         return NoteState::Void;
     const bool known = ReadNote(fd, info);
     if (known && NamesElsewhere(info, item, st, dir))
         return NoteState::Void;
-    lock = SeeLock(fd, st, uid, known ? info.time : st.st_mtim.tv_sec, look);
+    const long long since = static_cast<long long>(NoteAge(fd, st).tv_sec);
+    lock = SeeLock(fd, st, uid, since, at);
+    if (lock.is == NoteLock::Later)
+        return NoteState::Later;
     if (lock.is == NoteLock::Run || lock.is == NoteLock::Unseen)
         return NoteState::Live;
     if (!known)
         return NoteState::Void;
-    switch (WriterOf(info, uid)) { // its lock free, or held by no run of its owner's
+    // Its lock free, or held by no run of its owner's: a stopped run's is dead at once.
+    if (KvRunNoteTimeStopped(info.time))
+        return NoteState::Dead;
+    switch (WriterOf(info, uid, since)) {
     case Writer::Gone:
         return NoteState::Dead;
     case Writer::Runs:
@@ -495,6 +516,63 @@ NoteState JudgeNote(int fd, uid_t uid, const struct stat &st, const struct stat 
         break;
     }
     return NoteState::Hidden;
+}
+
+bool RefusesRuns(const NoteLock &lock, const KvRunNoteInfo &info, uid_t owner,
+                 const struct stat &dir) {
+    if (lock.is != NoteLock::Run && lock.is != NoteLock::Unseen)
+        return false;
+    return owner == ::geteuid() ||
+           (!info.item.empty() && info.dirIno == static_cast<unsigned long long>(dir.st_ino) &&
+            info.dirDev == static_cast<unsigned long long>(dir.st_dev));
+}
+
+// A note's owner in a box's words: "本用户", or "用户“u”".
+std::string OwnerWords(uid_t owner) {
+    return owner == ::geteuid() ? std::string("本用户") : "用户“" + KvUserName(owner) + "”";
+}
+
+std::string UnseenHolderWords(const NoteLock &lock, uid_t owner, unsigned long long ino) {
+    if (lock.is == NoteLock::Run && lock.unconfirmed)
+        return "的锁可能被" + OwnerWords(owner) + "的KV（进程号" + std::to_string(lock.pid) +
+               "）占着：它占着本文件系统上一个编号为" + std::to_string(ino) +
+               "的文件的锁，那可能就是这个计算记录，也可能是另一个子卷或快照中的同号文件";
+    if (lock.is == NoteLock::Unseen && lock.pid == 0)
+        return "的锁被本KV看不到的进程占着（可能在另一台计算机上，或在本容器之外）";
+    return std::string();
+}
+
+std::string LiveNoteRefusal(const std::string &shown, const std::string &path,
+                            const struct stat &st, uid_t dirOwner, const NoteLock &lock,
+                            const KvRunNoteInfo &info) {
+    const bool own = st.st_uid == ::geteuid();
+    const std::string user = OwnerWords(st.st_uid);
+    const std::string mayRemove = user + "（计算记录的所有者）或所在文件夹的所有者（用户“" +
+                                  KvUserName(dirOwner) +
+                                  "”）可以删除这个计算记录，然后再计算。计算记录：“" + path + "”";
+    if (const std::string unseen = UnseenHolderWords(lock, st.st_uid, st.st_ino); !unseen.empty())
+        return shown + "的计算记录" + unseen + "，那可能是" + user +
+               "的KV正在计算它：在它旁边计算，两次计算的计算书和图形会互相覆盖，以后判定它失效时，"
+               "本次计算写出的也会被当作那次计算的而删除。\n"
+               "请等那次计算结束；确知" +
+               user + "的KV都不在计算这个项目之后（容器中的KV从这里看不到），" + mayRemove;
+    // Named by its holder where it is seen, else by its text.
+    const std::string who =
+        lock.is == NoteLock::Run
+            ? "（计算机“" + KvHostName() + "”，进程号" + std::to_string(lock.pid) + "）"
+        : lock.is != NoteLock::Unseen // its writer seen to run
+            ? "（计算机“" + info.host + "”，进程号" + std::to_string(info.pid) + "）"
+            : own // a process of this user's that /proc hides
+                  ? "（锁住它的是本用户的进程（进程号" + std::to_string(lock.pid) +
+                        "），系统不让查看它运行的程序（hidepid），它可能是本用户的另一个KV）"
+                  : "（锁住它的是进程号" + std::to_string(lock.pid) +
+                        "，系统不让本用户查看这个进程（hidepid），那可能是写它的KV）";
+    return shown + "正在" + (own ? std::string("另一个KV窗口") : user + "的KV窗口") + "中计算" +
+           who +
+           "：两个窗口同时计算一个项目，计算书和图形会互相覆盖。\n"
+           "请等那次计算结束。如果它一直不结束，请关闭那个KV窗口；"
+           "确知那次计算已经不在进行（例如它所在的计算机已经关机）时，" +
+           mayRemove;
 }
 
 std::string HolderWords(const NoteLock &lock) {
@@ -670,7 +748,7 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     }
     if (notes.empty())
         return true;
-    Opening o{-1, {}, {}, {}, {}, {}};
+    Opening o;
     if (!OpenPass(dirFd, dirPath, o))
         return true;
     o.locks = &look;
@@ -696,8 +774,14 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     const ItemFiles files = stuck.empty() ? ItemFiles() : FilesOf(o, item);
     ::close(o.dfd);
     const std::string told = o.out.Text();
+    if (!o.refusal.empty()) { // a live note of the item, this user's or another's
+        KvUnfinishedRuns cleared;
+        cleared.runs = o.out.runs;
+        return Refuse((cleared.runs.empty() ? std::string() : cleared.Text() + "\n\n") + o.refusal,
+                      refused);
+    }
     if (stuck.empty()) {
-        if (!o.out.runs.empty() || anyStuck || !o.out.held.empty())
+        if (!o.out.runs.empty() || anyStuck || !o.out.held.empty() || !o.out.live.empty())
             KvFolderBox(told + "\n本次计算照常进行。", std::string(), MB_OK | MB_ICONWARNING);
         return true;
     }

@@ -6,11 +6,14 @@
 // whole, with its group and mode, before it has its name: no one sees it empty,
 // cut short or unreadable to the group (others may not read it). A note is live
 // only while a KV of its owner holds its lock (the holder /proc/locks shows,
-// judged as a process; one whose taker has ended handed the lock on and runs no
-// such run; one /proc hides from the owner is judged by kill(pid, 0); a held lock
-// that no line of /proc/locks names keeps it live). A note
+// judged as a process against the note's age, its file's; one whose taker has
+// ended handed the lock on and runs no such run; one /proc hides from the owner
+// is judged by kill(pid, 0); on btrfs a run of the owner named by a line of the
+// note's inode holds it where its descriptors show so; a held lock that no line
+// of /proc/locks names keeps it live, told in the opening's box). A note
 // found by a KV that has just taken the project's lock, whose lock no such run
-// holds and whose process is gone, is a killed run's: where any file of the
+// holds and whose process is gone (or that is marked as a stopped run's), is a
+// killed run's: where any file of the
 // item was written since the note, the item's books and drawings go (removed,
 // or emptied where they may not be removed), so that no book of the killed run
 // stands beside the record of another, and the opening's box says which item
@@ -94,13 +97,16 @@ class KvRunNote {
 // this user may not void refuses the run where its owner could write the item's
 // files (a later opening would clear this run's), named with the item, its
 // owner and the folder's owner; elsewhere it clears nothing of this run, and
-// the run goes on. A note of this user's already there for the item: a live one
-// (another KV of this user runs the item: its lock's holder, or one that cannot
-// be seen, on another host) refuses the run, told in a box naming its process
-// and host, or saying its holder cannot be seen; a left one is removed and made
-// anew; one that can be neither removed nor judged (another user's at this
-// user's name, not a regular file) refuses the run, named with who may remove
-// it. refused is true only then.
+// the run goes on. A live note of the item refuses the run, told in a box
+// naming its process and host, or saying its holder cannot be seen: this
+// user's (another KV of this user runs the item: its lock's holder, or one that
+// cannot be seen, on another host), or another user's whose lock a KV run of
+// that user holds (seen, or unconfirmed on btrfs) or a holder this KV cannot
+// see, and whose text names this folder (a note live only by the process its
+// text names refuses no other user's run). A left note at this user's name is
+// removed and made anew; one that can be neither removed nor judged (another
+// user's at this user's name, not a regular file) refuses the run, named with
+// who may remove it. refused is true only then.
 std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused);
 
 // Tests only: called with each step of making a note (kRunNoteStep...), so that
@@ -128,6 +134,7 @@ struct KvRunNoteLeft {
     std::string note; // the note's path
     uid_t owner = 0;
     std::string why;
+    std::string item; // live: the item as the item list shows it
 };
 struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;
@@ -136,6 +143,9 @@ struct KvUnfinishedRuns {
     // (another user's, one that runs no KV, one whose taker has ended): judged
     // as if it were free, the holder named (why).
     std::vector<KvRunNoteLeft> held;
+    // Live notes this KV cannot judge (a holder it cannot see, or unconfirmed on btrfs, or one
+    // /proc hides) or another user's that refuse their item's runs here: kept, with their books.
+    std::vector<KvRunNoteLeft> live;
     // Notes of items with no file in the folder, which this user may not
     // remove: counted, never opened (they can clear nothing).
     size_t unopened = 0;
@@ -145,10 +155,12 @@ struct KvUnfinishedRuns {
 
 // The notes of killed runs in the project folder dir (its held descriptor),
 // by the KV that has just taken its lock: each one whose OS lock no run of its
-// owner holds (a holder that is none is named) and whose process is gone is
-// honoured where its owner could have written the item's files and it can be
-// removed or emptied afterwards; it is then removed (emptied where it may not
-// be; an empty note is void).
+// owner holds (a holder that is none is named) and whose process is gone, or
+// that is marked as a stopped run's, is honoured where its owner could have
+// written the item's files and it can be removed or emptied afterwards; it is
+// then removed (emptied where it may not be; an empty note is void). Live
+// notes it cannot judge, and another user's that refuse their item's runs here,
+// are told (live).
 KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dir);
 // The same, told in one box where there is anything to tell; called once per
 // opening of a project.

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +26,13 @@ using namespace kv_run_note;
 using kv_file::SameFile;
 
 namespace {
-// Written since the note: a modification time not older than the note's. The
-// change time is not asked: a copy of the project (cp -a) keeps modification
-// times and changes every change time.
-bool WrittenSince(const struct stat &st, const struct stat &note) {
-    return st.st_mtim.tv_sec > note.st_mtim.tv_sec ||
-           (st.st_mtim.tv_sec == note.st_mtim.tv_sec && st.st_mtim.tv_nsec >= note.st_mtim.tv_nsec);
+// Written since the note: a modification time not older than the note's age
+// (NoteAge: its file's, which a member's touch of the note makes no later).
+// The change time is not asked: a copy of the project (cp -a) keeps
+// modification times and changes every change time.
+bool WrittenSince(const struct stat &st, const struct timespec &note) {
+    return st.st_mtim.tv_sec > note.tv_sec ||
+           (st.st_mtim.tv_sec == note.tv_sec && st.st_mtim.tv_nsec >= note.tv_nsec);
 }
 
 // A module file of the item, its name's rest after "<item>_" given: the
@@ -114,7 +116,7 @@ void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &
             text += "；本用户不能删除也不能清空它，每次打开工程时都要查看，只有它的所有者或文件夹"
                     "的所有者能删除它";
     }
-    o.out.notes.push_back({o.dir + entry, owner, text});
+    o.out.notes.push_back({o.dir + entry, owner, text, {}});
 }
 
 // A dead note this user could not void, left where it lies (stuck): whether
@@ -210,32 +212,6 @@ std::unordered_set<std::string> ItemsWithFiles(const Opening &o) {
     return items;
 }
 
-// What the clearing of a killed run's files did, in a line: the files by their names in the folder.
-std::string Did(const KvUnfinishedRun &run) {
-    const auto list = [](const std::vector<std::string> &paths) {
-        std::string t;
-        for (size_t i = 0; i < paths.size() && i < kBoxNames; ++i) {
-            const size_t slash = paths[i].rfind('/');
-            t += "“" + paths[i].substr(slash == std::string::npos ? 0 : slash + 1) + "”";
-        }
-        if (paths.size() > kBoxNames)
-            t += "等" + std::to_string(paths.size()) + "个文件";
-        return t;
-    };
-    std::vector<std::string> parts;
-    if (!run.removed.empty())
-        parts.push_back("删除了" + list(run.removed));
-    if (!run.emptied.empty())
-        parts.push_back("清空了" + list(run.emptied));
-    if (!run.left.empty())
-        parts.push_back(list(run.left) + "不能删除也不能清空");
-    if (parts.empty())
-        return "它写过的文件都已不在";
-    std::string t = parts[0];
-    for (size_t i = 1; i < parts.size(); ++i)
-        t += "，" + parts[i];
-    return t;
-}
 } // namespace
 
 namespace kv_run_note {
@@ -264,6 +240,10 @@ ItemFiles FilesOf(const Opening &o, const std::string &item) {
     return f;
 }
 
+namespace {
+Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns);
+} // namespace
+
 // One note of the folder, its entry name given. stuck: set for a Stuck note,
 // with whether runs of the item are refused by it.
 Honoured Honour(Opening &o, const std::string &entry, const std::string &item, uid_t uid,
@@ -291,32 +271,88 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
              true, st);
         return Honoured::Stuck;
     }
+    return Judge(o, {entry, item, uid, fd, st, o.locks->Opened()}, *refusesRuns);
+}
+
+void HonourWaiting(Opening &o) {
+    if (o.waiting.empty())
+        return;
+    o.locks->ReadAgain(); // made after every note that waits was opened
+    const std::vector<Opening::Waiting> waiting = std::move(o.waiting);
+    o.waiting.clear();
+    bool refuses = false;
+    for (const Opening::Waiting &w : waiting)
+        Judge(o, w, refuses);
+}
+
+namespace {
+// A live note told in the opening's box: one whose holder cannot be seen, or is unconfirmed
+// (btrfs), or /proc hides; one whose writer /proc hides; another user's that refuses the item's
+// runs here. Its book and drawings are kept.
+void TellLive(Opening &o, const std::string &entry, const std::string &item, uid_t uid,
+              const struct stat &st, NoteState state, const NoteLock &lock,
+              const KvRunNoteInfo &info) {
+    const bool refuses = state == NoteState::Live && RefusesRuns(lock, info, uid, o.dirSt);
+    std::string shown; // the item as listed, its record read once where it is told
+    const auto itemShown = [&] {
+        if (shown.empty())
+            shown = FilesOf(o, item).Shown(item);
+        return shown;
+    };
+    if (refuses && o.refusal.empty())
+        o.refusal = LiveNoteRefusal(itemShown(), o.dir + entry, st, o.dirSt.st_uid, lock, info);
+    const std::string user = OwnerWords(uid);
+    std::string why;
+    if (state == NoteState::Hidden)
+        why = "它的进程（进程号" + std::to_string(info.pid) +
+              "）还在，但系统不让本用户查看其他用户的进程（hidepid），不知道那是不是写它的KV，"
+              "没有照它清理";
+    else if (const std::string unseen = UnseenHolderWords(lock, uid, st.st_ino); !unseen.empty())
+        why = "它" + unseen +
+              "，这个项目的计算书和图形可能是一次没有完成的计算写出的，已保留；确知" + user +
+              "的KV都不在计算它之后（容器中的KV从这里看不到），请" + user +
+              "或文件夹的所有者（用户“" + KvUserName(o.dirSt.st_uid) +
+              "”）删除这个计算记录，然后重新计算这个项目——计算记录还在时算出的结果，以后它被判定为"
+              "失效时会被当作那次没有完成的计算写出的而删除";
+    else if (lock.is == NoteLock::Unseen) // a holder /proc hides
+        why = "它的锁被进程号" + std::to_string(lock.pid) +
+              "占着，系统不让本用户查看这个进程（hidepid），那可能是写它的KV，没有照它清理";
+    else if (refuses && uid != ::geteuid())
+        why = "它正在" + user + "的KV（进程号" + std::to_string(lock.pid) + "）中计算";
+    else
+        return;
+    if (refuses)
+        why += "；在它删除或那次计算结束之前，本用户对这个项目的计算都会被拒绝";
+    o.out.live.push_back({o.dir + entry, st.st_uid, why, itemShown()});
+}
+
+// The note w, open, judged and honoured: its run's files cleared where it is dead.
+Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
+    const std::string &entry = w.entry, &item = w.item;
+    const uid_t uid = w.uid;
+    const int fd = w.fd;
+    struct stat st = w.st;
     KvRunNoteInfo info;
     NoteLock lock;
-    KvFlockLook once; // a caller without a pass of its own
     const NoteState state = ::fstat(fd, &st) == 0 ? JudgeNote(fd, uid, st, o.dirSt, item, info,
-                                                              lock, o.locks ? *o.locks : once)
+                                                              lock, {*o.locks, w.opened, o.mayWait})
                                                   : NoteState::Live;
+    if (state == NoteState::Later) { // kept open: its inode stays its own until the read
+        o.waiting.push_back(w);
+        return Honoured::Running;
+    }
+    const struct timespec age = NoteAge(fd, st);
     ::close(fd);
     const bool ownTemp = OtherNameIsOwnTemp(o, entry, st);
     const nlink_t names = st.st_nlink - (ownTemp ? 1 : 0);
     size_t held = 0; // its place in o.out.held plus one, where its holder is named there
     switch (state) {
     case NoteState::Live: // its run goes on; a holder /proc hides may be that run
-        if (lock.is == NoteLock::Unseen && lock.pid > 0)
-            Left(o, entry, st.st_uid,
-                 "它的锁被进程号" + std::to_string(lock.pid) +
-                     "占着，系统不让本用户查看这个进程（hidepid），那可能是写它的KV，"
-                     "没有照它清理",
-                 true, st);
-        return Honoured::Running;
     case NoteState::Hidden:
-        Left(o, entry, st.st_uid,
-             "它的进程（进程号" + std::to_string(info.pid) +
-                 "）还在，但系统不让本用户查看其他用户的进程（hidepid），不知道那是不是写它的KV，"
-                 "没有照它清理",
-             true, st);
+        TellLive(o, entry, item, uid, st, state, lock, info);
         return Honoured::Running;
+    case NoteState::Later:
+        break;
     case NoteState::Void:
         if (st.st_size == 0) // an earlier opening's, or a run's end, that could not remove it
             DropNote(o.dfd, entry, st);
@@ -334,7 +370,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         return Honoured::Gone;
     case NoteState::Dead:
         if (lock.is == NoteLock::Other) { // so that its owner learns who holds it
-            o.out.held.push_back({o.dir + entry, st.st_uid, HolderWords(lock)});
+            o.out.held.push_back({o.dir + entry, st.st_uid, HolderWords(lock), {}});
             held = o.out.held.size();
         }
         break;
@@ -346,7 +382,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         !(names == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
         if (held)
             o.out.held[held - 1].why += "；本用户不能删除也不能清空它，没有照它清理";
-        Left(o, entry, st.st_uid, StuckWhy(o, files, item, names, uid, *refusesRuns), true, st);
+        Left(o, entry, st.st_uid, StuckWhy(o, files, item, names, uid, refusesRuns), true, st);
         return Honoured::Stuck;
     }
     const std::vector<std::string> &data = files.data, &results = files.results;
@@ -367,7 +403,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
             const KvPlace byOwner = KvWalkAs(o.dir + n, KvWalkOp::Write, uid, o.groups);
             if (!byOwner.Usable() || !byOwner.exists || !SameFile(byOwner.st, p.st))
                 continue;
-            written = written || WrittenSince(byOwner.st, st);
+            written = written || WrittenSince(byOwner.st, age);
             if (list == &results)
                 owners.push_back(n);
         }
@@ -411,12 +447,13 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
     const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
     if (!dropped)
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
-    if (held)
-        o.out.held[held - 1].why += "；已照它清理" + files.Shown(item) + "：" + Did(run) +
+    if (held) // what it cleared is listed once, with the item, above
+        o.out.held[held - 1].why += "；已照它清理" + files.Shown(item) + "（见上）" +
                                     (dropped ? "，计算记录已删除" : std::string());
     o.out.runs.push_back(std::move(run));
     return dropped ? Honoured::Gone : Honoured::Stuck;
 }
+} // namespace
 
 } // namespace kv_run_note
 
@@ -425,14 +462,18 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     std::string none;
-    Opening o{KvOpenWalkStart(dir, O_RDONLY, none), dir, {}, {}, {}, {}};
+    Opening o;
+    o.dfd = KvOpenWalkStart(dir, O_RDONLY, none);
+    o.dir = dir;
     if (o.dfd < 0 || ::fstat(o.dfd, &o.dirSt) != 0) {
         if (o.dfd >= 0)
             ::close(o.dfd);
         return {};
     }
-    KvFlockLook look; // /proc/locks read once for the pass
+    KvFlockLook
+        look; // /proc/locks read once for the pass, and once more for the notes it would free
     o.locks = &look;
+    o.mayWait = true;
     // Whose notes this user may remove here, judged once for the folder: in a
     // sticky folder not its own, only its own (a note another user's name
     // names is that user's file, or void).
@@ -464,8 +505,18 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             ++o.out.unopened;
     });
     std::sort(notes.begin(), notes.end());
-    for (const auto &[entry, note] : notes)
+    // Notes that wait are kept open: a bounded number at a time.
+    struct rlimit files {};
+    const size_t waitMax =
+        ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+            ? std::clamp<size_t>(static_cast<size_t>(files.rlim_cur) / 4, 16, 4096)
+            : 256;
+    for (const auto &[entry, note] : notes) {
         Honour(o, entry, note.first, note.second);
+        if (o.waiting.size() >= waitMax)
+            HonourWaiting(o);
+    }
+    HonourWaiting(o);
     ::close(o.dfd);
     return std::move(o.out);
 }
@@ -490,26 +541,20 @@ std::string KvUnfinishedRuns::Text() const {
             },
             "个项目");
     }
-    if (!notes.empty()) {
-        text += "以下计算记录没有照它清理项目的计算书和图形：\n";
-        text += Bounded(
-            notes,
-            [](const KvRunNoteLeft &n) {
-                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
-                       n.why + "。\n";
-            },
-            "个计算记录");
-    }
-    if (!held.empty()) {
-        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n";
-        text += Bounded(
-            held,
-            [](const KvRunNoteLeft &n) {
-                return "计算记录“" + n.note + "”（属于用户“" + KvUserName(n.owner) + "”）：" +
-                       n.why + "。\n";
-            },
-            "个计算记录");
-    }
+    // A note's line: its item as listed where it is told, the note and its owner, why.
+    const auto line = [](const KvRunNoteLeft &n) {
+        return (n.item.empty() ? std::string() : n.item + "：") + "计算记录“" + n.note +
+               "”（属于用户“" + KvUserName(n.owner) + "”）：" + n.why + "。\n";
+    };
+    if (!notes.empty())
+        text +=
+            "以下计算记录没有照它清理项目的计算书和图形：\n" + Bounded(notes, line, "个计算记录");
+    if (!live.empty())
+        text += "以下项目的计算记录仍然有效，可能有计算正在进行，没有照它清理：\n" +
+                Bounded(live, line, "个计算记录");
+    if (!held.empty())
+        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n" +
+                Bounded(held, line, "个计算记录");
     if (unopened > 0)
         text += "另有" + std::to_string(unopened) +
                 "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"

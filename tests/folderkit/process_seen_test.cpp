@@ -3,6 +3,7 @@
 #include "../support/btrfs_loop.h"
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
+#include "../support/pid_namespace.h"
 #include "folderkit/process_seen.h"
 
 #include <QByteArray>
@@ -185,6 +186,54 @@ TEST(FlockTable, LinesCutBetweenBlocksAreReadWhole) {
     ::close(fd);
 }
 
+// A read of /proc/locks judges a file free only where it was made after the file was opened; one
+// read serves every file opened before it; a read shown stale is older than every file. Through
+// the device seam a file is found by the device /proc/locks names it by (btrfs), not stat's.
+TEST(FlockLook, AReadAfterAFileWasOpenedServesItAndEveryFileBefore) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kv_flooks_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    int fds[2];
+    struct stat st[2];
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = ::open((dir / std::to_string(i)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fds[i], 0);
+        ASSERT_EQ(::fstat(fds[i], &st[i]), 0);
+        ASSERT_EQ(::flock(fds[i], LOCK_EX), 0);
+    }
+    KvFlockLook look;
+    const unsigned long long first = look.Opened();
+    EXPECT_FALSE(look.ReadSince(first)); // nothing read yet
+    EXPECT_EQ(look.HoldersSince(st[0].st_dev, st[0].st_ino, first).size(), 1u);
+    EXPECT_TRUE(look.ReadSince(first));
+    const unsigned long long second = look.Opened(); // a file opened after that read
+    EXPECT_FALSE(look.ReadSince(second));
+    look.ReadAgain();
+    EXPECT_TRUE(look.ReadSince(second));
+    EXPECT_TRUE(look.ReadSince(first));
+    // A read the seam shows stale (an earlier holder of the inode) serves no file: the next look
+    // since a file was opened reads again, and sees its true holder.
+    KvShowStaleFlockHolder(st[1].st_dev, st[1].st_ino, 1, 1);
+    look.ReadAgain();
+    EXPECT_FALSE(look.ReadSince(first));
+    const std::vector<KvLockHolder> holders = look.HoldersSince(st[1].st_dev, st[1].st_ino, second);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].pid, ::getpid());
+
+    constexpr unsigned long long kLocksDev = 0xfffe;
+    KvSeeFlockDeviceAs(st[0].st_dev, kLocksDev);
+    EXPECT_EQ(KvFlockDevice(fds[0]), kLocksDev);
+    KvFlockLook onBtrfs;
+    EXPECT_EQ(onBtrfs.DeviceOf(fds[0], st[0].st_dev), kLocksDev);
+    EXPECT_EQ(onBtrfs.HoldersOfHeld(kLocksDev, st[0].st_ino).size(), 1u);
+    EXPECT_TRUE(onBtrfs.HoldersOfHeld(st[0].st_dev, st[0].st_ino).empty());
+    KvSeeFlockDeviceAs(0, 0);
+    EXPECT_EQ(KvFlockDevice(fds[0]), st[0].st_dev);
+    for (const int fd : fds)
+        ::close(fd);
+    std::filesystem::remove_all(dir);
+}
+
 // A holder is proven by its own descriptor: an exclusive flock's description shows a lock line, a
 // shared one's or a second open of the file's does not; /proc/locks' device is the mount's.
 TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
@@ -265,46 +314,13 @@ TEST(FlockHolder, OnBtrfsIsConfirmedThroughItsOwnDescriptor) {
 // A /proc of a child PID namespace (a container's, seen from outside it) shows no lock of this
 // process: the pass reads it no more, and sees no holder of any file.
 TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-            ::_exit(1);
-        const pid_t first = ::fork();
-        if (first == 0) {
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
-                ::_exit(1);
-            (void)!::write(ready[1], "r", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::waitpid(first, nullptr, 0);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    const bool made = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    const std::string children = [&] {
-        FILE *f = std::fopen(
-            ("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children")
-                .c_str(),
-            "re");
-        char line[64] = "";
-        if (f) {
-            if (!std::fgets(line, sizeof line, f))
-                line[0] = '\0';
-            std::fclose(f);
-        }
-        return std::string(line);
-    }();
-    const long long first = std::atoll(children.c_str());
-    if (!made || first <= 0) {
-        ::waitpid(child, nullptr, 0);
+    std::string said;
+    const pid_t child = InPidNamespace(
+        true, true, [] { return std::string(); }, said);
+    const pid_t first = child > 0 ? FirstOfPidNamespace(child) : 0;
+    if (first <= 0) {
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
         GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
     }
     // A process of this namespace that sees the child namespace's /proc, holding a lock.
@@ -322,8 +338,7 @@ TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
         const bool none = look.HoldersOfHeld(st.st_dev, st.st_ino).empty();
         return look.SeesOwnLocks() ? 's' : none ? 'b' : 'h';
     });
-    ::kill(static_cast<pid_t>(first), SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    KillPidNamespace(child);
     if (seen == 'n')
         GTEST_SKIP() << "this process may not enter another mount namespace";
     EXPECT_EQ(seen, 'b');

@@ -4,6 +4,7 @@
 // first write, never anything a planted note names.
 #include "../support/file_seam.h"
 #include "../support/other_user.h"
+#include "../support/pid_namespace.h"
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -269,6 +272,7 @@ TEST_F(RunNoteTest, TheCheckNotesTheItemAndTheRunsEndRemovesIt) {
 // the holder named; one left by a run that is gone is made anew.
 TEST_F(RunNoteTest, ALiveNoteRefusesTheRunALeftOneIsTakenOver) {
     OldSet();
+    Tick(); // the old set older than the note
     const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), 777);
     KvRunNoteInfo made;
     ASSERT_TRUE(KvParseRunNote(ReadRaw(note), made));
@@ -561,20 +565,29 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
     }
 }
 
-// Whose process runs: a live process of the note's owner that started after
-// the note was made is not its writer (the note is honoured); one that started
-// before may be (left alone); one /proc hides is named in the box, not counted.
+// Whose process runs, judged against the note's age, its file's (the earlier of its birth and
+// modification times), never the time its text says: a live process of the note's owner that
+// started after the note was made is not its writer (the note is honoured); one that started
+// before may be (left alone); one /proc hides is named in the box, not counted. A member's touch
+// of a killed run's note makes it no younger than the book its run wrote.
 TEST_F(RunNoteTest, AProcessIsTheNotesWriterOnlyWhereItStartedBeforeTheNote) {
     struct Row {
         const char *name;
-        long long noteTime; // against now
+        long long fileAge; // the note's modification time against now, set before the book; 0: kept
+        long long text;    // the time its text says against now
+        bool gone;         // its writer has ended, else a live process of this program
+        bool touched;      // its modification time set to now after the book
         bool hide;
         bool cleared;
         const char *said;
     } rows[] = {
-        {"started after the note", -100000, false, true, "请重新计算"},
-        {"started before the note", 100000, false, false, ""},
-        {"hidden by hidepid", -100000, true, false, "hidepid"},
+        {"started after the note, its text saying later", -100000, 100000, false, false, false,
+         true, "请重新计算"},
+        {"started before the note, its text saying earlier", 0, -100000, false, false, false, false,
+         ""},
+        {"its writer gone, the note touched after the book", 0, 100000, true, true, false, true,
+         "请重新计算"},
+        {"hidden by hidepid", -100000, 0, false, false, true, false, "hidepid"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -584,20 +597,32 @@ TEST_F(RunNoteTest, AProcessIsTheNotesWriterOnlyWhereItStartedBeforeTheNote) {
             ::pause();
             ::_exit(0);
         }
-        const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), live);
+        Tick();
+        const fs::path note =
+            Note("&KV_0001", ::geteuid(), ::geteuid(), row.gone ? DeadPid() : live);
         KvRunNoteInfo info;
         ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
-        info.time = static_cast<long long>(std::time(nullptr)) + row.noteTime;
+        info.time = static_cast<long long>(std::time(nullptr)) + row.text;
         WriteRaw(note, KvRunNoteText(info));
+        const auto setTime = [&](long long t) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(t), 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, note.c_str(), times, 0), 0);
+        };
+        if (row.fileAge)
+            setTime(static_cast<long long>(std::time(nullptr)) + row.fileAge);
         Tick();
         WriteRaw(dir / kBook, "killed run's book");
+        if (row.touched) {
+            Tick();
+            setTime(static_cast<long long>(std::time(nullptr)) + 1);
+        }
         if (row.hide)
             kv_seam::FailStat("/proc/" + std::to_string(live), ENOENT);
         const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
         kv_seam::Reset();
         ::kill(live, SIGKILL);
         ::waitpid(live, nullptr, 0);
-        EXPECT_EQ(fs::exists(dir / kBook), !row.cleared);
+        EXPECT_EQ(fs::exists(dir / kBook), !row.cleared) << said;
         if (*row.said)
             EXPECT_NE(said.find(row.said), std::string::npos) << said;
         else
@@ -971,8 +996,13 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
         EXPECT_NE(said.find("项目“顶板一”（&KV_0001）"), std::string::npos) << said;
         EXPECT_NE(said.find("进程号" + std::to_string(holder.Named())), std::string::npos) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
-        EXPECT_NE(said.find("已照它清理项目“顶板一”（&KV_0001）："), std::string::npos) << said;
-        EXPECT_NE(said.find("“" + std::string(kBook) + "”"), std::string::npos) << said;
+        // What it cleared, listed once, with the item.
+        EXPECT_NE(said.find("已照它清理项目“顶板一”（&KV_0001）（见上）"), std::string::npos)
+            << said;
+        const std::string book = "    " + (dir / kBook).string() + "\n";
+        EXPECT_NE(said.find("已删除：\n" + book), std::string::npos) << said;
+        EXPECT_EQ(said.find(book), said.rfind(book)) << said;
+        EXPECT_EQ(said.find(kBook), said.rfind(kBook)) << said;
         EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
         EXPECT_FALSE(ranNote && !row.ownRun); // the killed run's note is void
         fs::remove(note);
@@ -984,6 +1014,7 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
 // every file stays.
 TEST_F(RunNoteTest, AHeldDeadNoteOfARunKilledBeforeItsFirstWriteSaysNothingWasCleared) {
     SharedSet(02775, ::geteuid(), 0664);
+    Tick(); // the old set older than the note
     const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid());
     LockHolder holder(note, {::geteuid(), ::getegid(), {}}, Hold::Handed);
     ASSERT_TRUE(holder.Held());
@@ -1168,23 +1199,15 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
 
 // A run of the item in a grandchild that is the first process of a PID
 // namespace of its own (ownProc: with its own /proc, which shows no process
-// outside it), writing its book where given, then waiting to be killed. Its
-// number here, or -1 where the system refused the namespace.
+// outside it), writing its book where given, then waiting to be killed
+// (KillPidNamespace). Its number here, or -1 where the system refused the
+// namespace; said: "r" where its check let it run, else "n", then its boxes.
 pid_t StartRunInPidNamespace(const char *book, bool ownProc, std::string &said) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        if (::unshare(CLONE_NEWPID | (ownProc ? CLONE_NEWNS : 0)) != 0)
-            ::_exit(1);
-        const pid_t first = ::fork();
-        if (first == 0) {
-            if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                            ::mount("proc", "/proc", "proc", 0, nullptr) != 0))
-                ::_exit(1);
-            KvRunFiles run(Item(), "&KV_0001.dat");
+    return InPidNamespace(
+        ownProc, true,
+        [book] {
+            // Kept while the process waits: its note lives as long as the run.
+            KvRunFiles &run = *new KvRunFiles(Item(), "&KV_0001.dat");
             KvScriptedResponder box;
             std::string t = run.CheckWritable() ? "r" : "n";
             if (t == "r" && book) {
@@ -1193,34 +1216,9 @@ pid_t StartRunInPidNamespace(const char *book, bool ownProc, std::string &said) 
             }
             for (const auto &q : box.questions)
                 t += q.text + "\n";
-            (void)!::write(ready[1], t.data(), t.size());
-            ::close(ready[1]);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        int status = 0;
-        ::waitpid(first, &status, 0);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    said.clear();
-    char buf[4096];
-    for (ssize_t n; (n = ::read(ready[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
-    ::close(ready[0]);
-    return said.empty() ? (::waitpid(child, nullptr, 0), -1) : child;
-}
-
-// The first process of the namespace the child of StartRunInPidNamespace made
-// ends, and with it the namespace and the child.
-void KillPidNamespace(pid_t child) {
-    std::string line =
-        ReadRaw("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children");
-    const long long first = std::atoll(line.c_str());
-    if (first > 0)
-        ::kill(static_cast<pid_t>(first), SIGKILL);
-    ::waitpid(child, nullptr, 0);
+            return t;
+        },
+        said);
 }
 
 // Controls that stay live: a note whose own run still holds it, in this PID
@@ -1260,7 +1258,8 @@ TEST_F(RunNoteTest, ANoteItsRunStillHoldsStaysLiveInAnyPidNamespace) {
 
 // A note whose lock's holder cannot be seen (a run in a PID namespace this one
 // is inside of, shown nowhere in its /proc/locks) stays live: a run of the
-// same user there is refused, the box saying the holder could not be seen.
+// same user there is refused, the box saying a process it cannot see holds
+// the note, never naming the number in its text as a KV window's.
 TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
     OldSet();
     const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid(), 777);
@@ -1273,7 +1272,11 @@ TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
         GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
     KillPidNamespace(run);
     EXPECT_EQ(said.substr(0, 1), "n") << said;
-    EXPECT_NE(said.find("锁住它的进程在本机看不到"), std::string::npos) << said;
+    EXPECT_NE(said.find("项目“顶板一”（&KV_0001）的计算记录的锁被本KV看不到的进程占着"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("进程号777"), std::string::npos) << said;
+    EXPECT_EQ(said.find("KV窗口"), std::string::npos) << said;
     EXPECT_NE(said.find(note.string()), std::string::npos) << said;
     EXPECT_EQ(ReadRaw(dir / kBook), "old book");
 }
@@ -1552,6 +1555,386 @@ TEST_F(RunNoteTest, NotesOfItemsWithoutFilesAreCountedUnopened) {
     EXPECT_NE(again.find(KvRunNoteName("&KV_0060", kRunner)), std::string::npos) << again;
     EXPECT_NE(again.find(KvRunNoteName("&KV_0061", kRunner)), std::string::npos) << again;
     EXPECT_EQ(again.find(KvRunNoteName("&KV_0062", kRunner)), std::string::npos) << again;
+}
+
+// The text of a note with its time line as a stopped run's mark: a 1 followed by zeros of the
+// same number of digits.
+std::string Marked(KvRunNoteInfo info) {
+    long long mark = 1;
+    for (long long t = info.time; t >= 10; t /= 10)
+        mark *= 10;
+    info.time = mark;
+    return KvRunNoteText(info);
+}
+
+TEST(RunNoteText, AStoppedRunsTimeIsAOneFollowedOnlyByZeros) {
+    const struct {
+        long long time;
+        bool stopped;
+    } rows[] = {{1000000000, true},  {1, true},           {10, true},         {0, false},
+                {1766036000, false}, {1000000001, false}, {2000000000, false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(KvRunNoteTimeStopped(row.time), row.stopped) << row.time;
+}
+
+// A run stopped after some of its writes marks its note in place (only the time line changes, its
+// length and modification time kept), lets its lock go and keeps its name: a later opening judges
+// it dead at once, though the process its text names (this one, a KV of its owner started before
+// the note) still runs, and clears and names the run's book; on a folder whose file system gives
+// no birth times too.
+TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
+    for (const bool ramfs : {false, true}) {
+        SCOPED_TRACE(ramfs ? "no birth times (ramfs)" : "birth times");
+        if (ramfs && (!root || ::mount("ramfs", dir.c_str(), "ramfs", 0, nullptr) != 0))
+            GTEST_SKIP() << "no ramfs may be mounted here";
+        OldSet();
+        Tick();
+        bool refused = true;
+        std::shared_ptr<KvRunNote> note = KvStartRunNote("&KV_0001", refused);
+        ASSERT_TRUE(note);
+        ASSERT_FALSE(refused);
+        const std::string before = ReadRaw(note->Path());
+        KvRunNoteInfo info;
+        ASSERT_TRUE(KvParseRunNote(before, info));
+        EXPECT_EQ(info.pid, ::getpid());
+        struct stat made {};
+        ASSERT_EQ(::stat(note->Path().c_str(), &made), 0);
+        Tick();
+        WriteRaw(dir / kBook, "stopped run's book");
+        const int probe = ::open(note->Path().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+
+        ASSERT_TRUE(note->Stop());
+        const std::string after = ReadRaw(note->Path());
+        EXPECT_EQ(after, Marked(info));
+        EXPECT_EQ(after.size(), before.size());
+        struct stat marked {};
+        ASSERT_EQ(::stat(note->Path().c_str(), &marked), 0);
+        EXPECT_EQ(marked.st_mtim.tv_sec, made.st_mtim.tv_sec);
+        EXPECT_EQ(marked.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
+        EXPECT_EQ(marked.st_ino, made.st_ino); // the very file, its name kept
+        EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "its lock let go";
+        ::close(probe);
+        const std::string path = note->Path();
+        note.reset(); // a stopped note stays
+        EXPECT_EQ(ReadRaw(path), after);
+
+        // Judged by another process of this user, while this one (its text's) runs.
+        const std::string said = kv_user::Run({::geteuid(), ::getegid(), {}}, [] {
+            return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+        });
+        EXPECT_NE(said.find("请重新计算这些项目：\n项目“顶板一”（&KV_0001）"), std::string::npos)
+            << said;
+        EXPECT_FALSE(fs::exists(dir / kBook)) << said;
+        EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+        EXPECT_TRUE(Notes().empty());
+        if (ramfs)
+            ::umount2(dir.c_str(), MNT_DETACH);
+    }
+}
+
+// A note whose run still holds its lock, its time line rewritten by a member (to a stopped run's
+// mark in place, or to 1): the note stays live, the run's book kept; once the run is killed, the
+// note is honoured.
+TEST_F(RunNoteTest, ANoteWhoseRunHoldsItStaysLiveWhateverItsTimeLineSays) {
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "a stopped run's mark" : "a time of 1");
+        OldSet();
+        Tick();
+        const pid_t run = StartRun("run's book");
+        ASSERT_GT(run, 0);
+        const fs::path note = dir / KvRunNoteName("&KV_0001", ::geteuid());
+        KvRunNoteInfo info;
+        ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
+        KvRunNoteInfo one = info;
+        one.time = 1;
+        const std::string text = mark ? Marked(info) : KvRunNoteText(one);
+        ASSERT_NE(text, KvRunNoteText(info));
+        const int fd = ::open(note.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        EXPECT_EQ(KvClearUnfinishedRuns(G_strWorkPath).Text(), "");
+        EXPECT_EQ(ReadRaw(dir / kBook), "run's book");
+        EXPECT_EQ(ReadRaw(note), text);
+        KillRun(run);
+        EXPECT_NE(KvClearUnfinishedRuns(G_strWorkPath).Text().find("请重新计算"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / kBook));
+    }
+}
+
+// A device no file system here has: /proc/locks' device of the test folder's files under the seam.
+constexpr unsigned long long kLocksDev = 0xfffe;
+
+// Whether /proc/locks names the folder's files by stat's device, as the device seam needs (not
+// where the folder lies on btrfs itself).
+bool LocksNameStatsDevice(const fs::path &dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && KvFlockDevice(fd) == st.st_dev;
+    if (fd >= 0)
+        ::close(fd);
+    return same;
+}
+
+// A held note judged where /proc/locks names it by another device than stat's (btrfs, through
+// the seam) and where its holder cannot be seen (a PID namespace with its own /proc): a reader's
+// lock is judged free on btrfs (the killed run's book cleared, the reader named) and told item by
+// item in the namespace (the book kept); a live run of the owner keeps the note live in both and
+// refuses the owner's second run with true words; a note no one holds is cleared.
+TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
+    enum Holder { Reader, LiveRun, Nobody };
+    struct Row {
+        const char *name;
+        bool btrfs; // else the PID namespace
+        Holder holder;
+        bool cleared;
+        std::vector<std::string> said; // the opening's box
+    } rows[] = {
+        {"btrfs, a reader", true, Reader, true, {"这个进程不是KV", "请重新计算"}},
+        {"btrfs, a live run", true, LiveRun, false, {}},
+        {"btrfs, no holder", true, Nobody, true, {"请重新计算"}},
+        {"PID namespace, a reader",
+         false,
+         Reader,
+         false,
+         {"项目“顶板一”（&KV_0001）：计算记录", "的锁被本KV看不到的进程占着", "已保留",
+          "删除这个计算记录，然后重新计算这个项目"}},
+        {"PID namespace, a live run",
+         false,
+         LiveRun,
+         false,
+         {"项目“顶板一”（&KV_0001）：计算记录", "的锁被本KV看不到的进程占着"}},
+        {"PID namespace, no holder", false, Nobody, true, {"请重新计算"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        OldSet();
+        Tick();
+        struct stat folder {};
+        ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+        pid_t run = -1;
+        std::unique_ptr<LockHolder> reader;
+        const fs::path note = dir / KvRunNoteName("&KV_0001", ::geteuid());
+        if (row.holder == LiveRun) {
+            run = StartRun("run's book");
+            ASSERT_GT(run, 0);
+        } else {
+            Note("&KV_0001", ::geteuid(), ::geteuid());
+            Tick();
+            WriteRaw(dir / kBook, "killed run's book");
+        }
+        if (row.holder == Reader) {
+            reader = std::make_unique<LockHolder>(note, kv_user::Ids{::geteuid(), ::getegid(), {}},
+                                                  Hold::Program);
+            ASSERT_TRUE(reader->Held());
+        }
+        const std::string book = ReadRaw(dir / kBook);
+        std::string said, second;
+        if (row.btrfs) {
+            KvSeeFlockDeviceAs(folder.st_dev, kLocksDev);
+            said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+            if (row.holder == LiveRun)
+                second = RunsTheItem();
+            KvSeeFlockDeviceAs(0, 0);
+        } else {
+            if (InPidNamespace(
+                    true, false, [] { return KvClearUnfinishedRuns(G_strWorkPath).Text(); }, said) <
+                0)
+                GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
+            if (row.holder == LiveRun) {
+                const pid_t again = StartRunInPidNamespace(nullptr, true, second);
+                ASSERT_GT(again, 0);
+                KillPidNamespace(again);
+            }
+        }
+        if (reader)
+            reader->Release();
+        EXPECT_EQ(!fs::exists(dir / kBook), row.cleared) << said;
+        if (!row.cleared) {
+            EXPECT_EQ(ReadRaw(dir / kBook), book);
+        }
+        if (row.said.empty()) {
+            EXPECT_EQ(said, "");
+        }
+        for (const std::string &w : row.said)
+            EXPECT_NE(said.find(w), std::string::npos) << w << "\n" << said;
+        if (row.holder == Reader && row.btrfs) {
+            EXPECT_NE(said.find("进程号" + std::to_string(reader->Named())), std::string::npos)
+                << said;
+        }
+        if (row.holder == LiveRun) {
+            // The owner's second run is refused, its holder named where it is seen, else told as
+            // unseen, never by the number in the note's text.
+            EXPECT_EQ(second.substr(0, row.btrfs ? 8 : 1), row.btrfs ? "refused\n" : "n") << second;
+            const std::string words = row.btrfs ? "正在另一个KV窗口中计算（计算机“" + KvHostName() +
+                                                      "”，进程号" + std::to_string(run) + "）"
+                                                : "的计算记录的锁被本KV看不到的进程占着";
+            EXPECT_NE(second.find(words), std::string::npos) << second;
+            EXPECT_NE(second.find(KvRunNoteName("&KV_0001", ::geteuid())), std::string::npos)
+                << second;
+            KillRun(run);
+        }
+        fs::remove(note);
+        fs::remove(dir / kBook);
+    }
+}
+
+// On btrfs a line of the note's inode may be another subvolume's file: a live run of the owner
+// named by such a line, beside a reader that holds the note, is told as unconfirmed where the
+// judge may not read its descriptors (another member: the note kept, the item's runs refused
+// there), and judged by its descriptors where it may (the owner: it holds no such note, the
+// reader's lock counts as free, the killed run's book is cleared).
+TEST_F(RunNoteTest, AnotherSubvolumesFileOfTheNotesNumberIsToldNotSilent) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    for (const uid_t judge : {kTaker, kRunner}) {
+        SCOPED_TRACE(judge == kTaker ? "another member" : "the note's owner");
+        SharedSet(02775, kRunner, 0664);
+        // A KV of the owner, started before the note, holding a file of its own.
+        const fs::path other = dir / "other";
+        WriteRaw(other, "");
+        LockHolder kv(other, Member(kRunner), Hold::Kv);
+        ASSERT_TRUE(kv.Held());
+        Tick();
+        const fs::path note = KilledRunsNote(0660);
+        LockHolder reader(note, Member(kOwner), Hold::Program);
+        ASSERT_TRUE(reader.Held());
+        struct stat folder {
+        }, ns{};
+        ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        KvSeeFlockDeviceAs(folder.st_dev, kLocksDev);
+        KvAddFlockLine(kLocksDev, ns.st_ino, kv.Keeper());
+        const std::string said = kv_user::Run(Member(judge), [judge] {
+            std::string t = KvClearUnfinishedRuns(G_strWorkPath).Text();
+            return judge == kTaker ? RunsTheItem() + t : "ran\n" + t;
+        });
+        KvAddFlockLine(0, 0, 0);
+        KvSeeFlockDeviceAs(0, 0);
+        reader.Release();
+        kv.Release();
+        if (judge == kTaker) {
+            EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
+            EXPECT_EQ(ReadRaw(dir / kBook), "killed run's book");
+            EXPECT_NE(said.find("的锁可能被用户“" + KvUserName(kRunner) + "”的KV（进程号" +
+                                std::to_string(kv.Named()) + "）占着"),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("另一个子卷或快照中"), std::string::npos) << said;
+            EXPECT_NE(said.find("项目“顶板一”（&KV_0001）："), std::string::npos) << said;
+        } else {
+            EXPECT_FALSE(fs::exists(dir / kBook) && !ReadRaw(dir / kBook).empty()) << said;
+            EXPECT_NE(said.find("进程号" + std::to_string(reader.Named())), std::string::npos)
+                << said;
+        }
+        fs::remove(note);
+        fs::remove(other);
+    }
+}
+
+// Another user's live note of the item that names this folder (held by that user's KV run,
+// seen, unconfirmed on btrfs, or by a holder this KV cannot see) is told at the opening and
+// refuses the item's runs here, naming the item and the user; a copy's note, live only by the
+// process its text names (its lock free, its text naming the folder it was copied from), refuses
+// no one.
+TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
+    if (!LocksNameStatsDevice(dir))
+        GTEST_SKIP() << "the test folder lies on btrfs itself: its rows are made through the seam";
+    if (!root)
+        GTEST_SKIP() << "needs other users";
+    enum Seen { Seen_, Btrfs, Hidden, Copy };
+    struct Row {
+        const char *name;
+        Seen how;
+        std::vector<std::string> opening, run; // what each says
+    } rows[] = {
+        {"its KV run seen",
+         Seen_,
+         {"它正在用户“%u”的KV（进程号%p）中计算", "本用户对这个项目的计算都会被拒绝"},
+         {"refused\n", "项目“顶板一”（&KV_0001）正在用户“%u”的KV窗口中计算", "进程号%p）"}},
+        {"its KV run unconfirmed on btrfs",
+         Btrfs,
+         {"的锁可能被用户“%u”的KV（进程号%p）占着", "本用户对这个项目的计算都会被拒绝"},
+         {"refused\n", "项目“顶板一”（&KV_0001）的计算记录的锁可能被用户“%u”的KV（进程号%p）"}},
+        {"its holder unseen",
+         Hidden,
+         {"的锁被本KV看不到的进程占着", "本用户对这个项目的计算都会被拒绝"},
+         {"refused\n", "项目“顶板一”（&KV_0001）的计算记录的锁被本KV看不到的进程占着"}},
+        {"a copy's note", Copy, {}, {"ran\n"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SharedSet(02775, kRunner, 0664);
+        Tick();
+        struct stat folder {};
+        ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+        pid_t run = -1;
+        const fs::path note = dir / KvRunNoteName("&KV_0001", kRunner);
+        if (row.how == Copy) {
+            run = ::fork(); // a KV of the owner, started before the note
+            if (run == 0) {
+                if (!kv_user::Become(Member(kRunner)))
+                    ::_exit(1);
+                ::pause();
+                ::_exit(0);
+            }
+            Tick();
+            Note("&KV_0001", kRunner, kRunner, run);
+            KvRunNoteInfo info;
+            ASSERT_TRUE(KvParseRunNote(ReadRaw(note), info));
+            info.time = static_cast<long long>(std::time(nullptr));
+            info.dirIno += 1; // the folder it was copied from
+            WriteRaw(note, KvRunNoteText(info));
+            ASSERT_EQ(::chmod(note.c_str(), 0660), 0);
+            Tick();
+            WriteRaw(dir / kBook, "copied book");
+        } else {
+            run = StartRun("run's book", kRunner);
+            ASSERT_GT(run, 0);
+        }
+        struct stat ns {};
+        ASSERT_EQ(::stat(note.c_str(), &ns), 0);
+        if (row.how == Btrfs)
+            KvSeeFlockDeviceAs(folder.st_dev, kLocksDev);
+        if (row.how == Hidden)
+            KvHideFlockLines(ns.st_dev, ns.st_ino, 1000);
+        const std::string book = ReadRaw(dir / kBook);
+        const std::string opening = kv_user::Run(
+            Member(kTaker), [] { return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
+        const std::string ran = kv_user::Run(Member(kTaker), RunsTheItem);
+        KvHideFlockLines(0, 0, 0);
+        KvSeeFlockDeviceAs(0, 0);
+        KillRun(run);
+        const auto fill = [&](std::string w) {
+            for (size_t at; (at = w.find("%u")) != std::string::npos;)
+                w.replace(at, 2, KvUserName(kRunner));
+            for (size_t at; (at = w.find("%p")) != std::string::npos;)
+                w.replace(at, 2, std::to_string(run));
+            return w;
+        };
+        EXPECT_EQ(ReadRaw(dir / kBook), book) << opening;
+        if (row.opening.empty()) {
+            EXPECT_EQ(opening, "ran\n");
+        } else {
+            EXPECT_NE(opening.find("项目“顶板一”（&KV_0001）：计算记录“" + note.string() +
+                                   "”（属于用户“" + KvUserName(kRunner) + "”）"),
+                      std::string::npos)
+                << opening;
+        }
+        for (const std::string &w : row.opening)
+            EXPECT_NE(opening.find(fill(w)), std::string::npos) << fill(w) << "\n" << opening;
+        for (const std::string &w : row.run)
+            EXPECT_NE(ran.find(fill(w)), std::string::npos) << fill(w) << "\n" << ran;
+        fs::remove(note);
+        for (const std::string &n : Notes())
+            fs::remove(dir / n);
+    }
 }
 
 } // namespace
