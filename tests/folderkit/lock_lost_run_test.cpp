@@ -147,17 +147,17 @@ void LockLostRun::Rows(uid_t secondUser) {
         {"3775, planted, taken over in place and removed by its owner", Road::PlantedRemoved},
     };
     int n = 0;
-    std::vector<std::string> needNotesRule;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         const bool sticky = r.road == Road::PlantedRemoved;
         const std::string dir =
             Project(("p" + std::to_string(n++)).c_str(), sticky ? 03775 : 02775);
         const std::string lock = LockOf(dir);
-        if (sticky) // M's lock, left by a KV that died: C takes it over in place
+        if (sticky) { // M's lock, left by a KV that died: C takes it over in place
             ASSERT_EQ(
                 kv_user::Child([&] { return KvLockWorkDir(dir) ? '1' : '0'; }, Member(kM)).Result(),
                 '1');
+        }
         std::optional<KvRunFiles> run;
         TwoStepChild c(
             [&] {
@@ -227,12 +227,6 @@ void LockLostRun::Rows(uid_t secondUser) {
         const char secondRan = second->Result();
         ASSERT_NE(secondRan, '0') << "the second KV did not open the project";
         ASSERT_NE(secondRan, 'w');
-        if (secondRan == 'a' && secondUser != kC) {
-            // Another member's live note refuses only with the rule that judges other users' notes.
-            needNotesRule.push_back(r.what);
-            c.Then();
-            continue;
-        }
         EXPECT_EQ(secondRan, '1') << "a: the second ran the item beside C's live run";
         const std::string secondsLock = ReadRaw(lock);
         EXPECT_EQ(c.Then(), '1') << "w: written or ended as succeeded, t: not told once";
@@ -269,17 +263,14 @@ void LockLostRun::Rows(uid_t secondUser) {
         EXPECT_EQ(ReadRaw(dir + kOtherItem), "the second's item\n");
         EXPECT_TRUE(!fs::exists(note) || ReadRaw(note).empty()) << "removed, or voided in 3775";
     }
-    if (!needNotesRule.empty())
-        GTEST_SKIP() << needNotesRule.size()
-                     << " rows need another member's live note to refuse its item's runs";
 }
 
 TEST_F(LockLostRun, ARunWhoseLockLetGoWritesNoneOfItsResultsAndIsClearedNext) {
     Rows(kC); // the second KV: another window of C's
 }
 
-// The same where the second KV is member X's: its run is refused only by the rule that another
-// member's live note refuses that item's runs (skipped where this build judges no such note).
+// The same where the second KV is member X's: another member's live note refuses that item's
+// runs.
 TEST_F(LockLostRun, AnotherMembersRunBesideTheStoppedOneIsRefusedAndItsNextOpeningClears) {
     Rows(kX);
 }
@@ -310,8 +301,9 @@ TEST_F(LockLostRun, EveryWriteIntoTheProjectAsksTheLock) {
             const std::string dir = Project(r.what, 0775);
             ASSERT_TRUE(KvLockWorkDir(dir));
             G_strWorkPath = dir;
-            if (lost)
+            if (lost) {
                 ASSERT_EQ(::rename(LockOf(dir).c_str(), (dir + "away").c_str()), 0);
+            }
             errno = 0;
             const bool done = r.step(dir);
             const int err = errno;
@@ -333,8 +325,9 @@ TEST_F(LockLostRun, EveryWriteIntoTheProjectAsksTheLock) {
         FILE *fp = KvFopen(dir + kRecord, "w");
         ASSERT_NE(fp, nullptr);
         std::fputs("new record\n", fp);
-        if (lost)
+        if (lost) {
             ASSERT_EQ(::rename(LockOf(dir).c_str(), (dir + "away").c_str()), 0);
+        }
         EXPECT_EQ(std::fclose(fp) == 0, !lost);
         EXPECT_EQ(ReadRaw(dir + kRecord), lost ? "old record\n" : "new record\n");
         for (const fs::directory_entry &e : fs::directory_iterator(dir))
