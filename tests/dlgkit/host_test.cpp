@@ -610,10 +610,18 @@ TEST_F(HostTest, OkAfterTheFolderMovedWritesNothingAndCloses) {
 TEST_F(HostTest, ARunWhoseLockLetGoWritesNoResultsAndTellsItOnce) {
     for (const bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "the lock moved away" : "nothing done");
-        CDlgJiSuan dlg;
-        dlg.m_pDlgInput = &input;
-        dlg.m_pDlgOption = &option;
-        dlg.m_pDlgModify = &modify;
+        // Dialogs of this row's own: a dialog's controls are made once.
+        InputDlg in;
+        in.data = &data;
+        in.calc = &calc;
+        OptionDlg opt;
+        opt.data = &data;
+        ModifyDlg mod;
+        mod.result = &result;
+        CDlgJiSuan dlg; // declared last: goes first and gives the dialogs back
+        dlg.m_pDlgInput = &in;
+        dlg.m_pDlgOption = &opt;
+        dlg.m_pDlgModify = &mod;
         ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
         ASSERT_EQ(dlg.SetupModule(), 1);
         ASSERT_EQ(dlg.OnJisuan(), 1);
