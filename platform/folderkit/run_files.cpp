@@ -47,9 +47,6 @@ std::string Lines(const std::vector<std::string> &files, const char *indent = ""
     return t;
 }
 
-// The files one refusal names, as the opening's lists; the rest are counted.
-constexpr size_t kListed = 20;
-
 // The listed files there at a refused check, until a check passes: one gone at the next refusal
 // was removed since (as the box may have told its owner), not never written.
 std::mutex &SeenMutex() {
@@ -125,17 +122,19 @@ std::string KvRunFiles::KeptNamesText() const {
         }
     if (kept.size() < 2)
         return kept.empty() ? std::string() : KvWriteFailedText(one);
-    const size_t all = kept.size();
-    kept.resize(std::min(all, kListed));
-    std::string text = "以下文件各有几个名字（硬链接），在原处写入会改变其他名字下的同一个文件，"
-                       "本用户又不能删除或替换这些名字:\n";
-    for (const KvKeptName &f : kept)
-        text += "    " + f.path + "（" +
-                (f.link.empty() ? "" : "由符号链接 " + f.link + " 指向；") + "共 " +
-                std::to_string(f.names) + " 个名字；只有 " + KvUserName(f.owner) +
-                " 或文件夹的所有者 " + KvUserName(f.folderOwner) + " 能删除它）\n";
-    if (all > kept.size())
-        text += "……另有" + std::to_string(all - kept.size()) + "个文件\n";
+    const std::string text =
+        "以下文件各有几个名字（硬链接），在原处写入会改变其他名字下的同一个文件，"
+        "本用户又不能删除或替换这些名字:\n" +
+        KvBoundedLines(
+            kept,
+            [](const KvKeptName &f) {
+                return "    " + f.path + "（" +
+                       (f.link.empty() ? "" : "由符号链接 " + f.link + " 指向；") + "共 " +
+                       std::to_string(f.names) + " 个名字；只有 " + KvUserName(f.owner) +
+                       " 或文件夹的所有者 " + KvUserName(f.folderOwner) + " 能删除它）\n";
+            },
+            "个文件");
+    kept.resize(std::min(kept.size(), kKvBoxNames));
     return text + KvKeptNamesSteps(kept);
 }
 

@@ -83,7 +83,6 @@ bool UidCouldRemove(int dirFd, const std::string &name, uid_t uid, KvGroupLists 
 }
 
 // The names a box lists: a screenful at most, the rest counted.
-constexpr size_t kBoxNames = 20;
 
 // Whether uid could write a file of the item that a run of it writes, by the
 // road that leads there (its record and books and drawings there, or a listed
@@ -153,19 +152,8 @@ bool OtherNameIsOwnTemp(const Opening &o, const std::string &entry, const struct
     return false;
 }
 
-// Up to kBoxNames lines of the list, then how many more there are.
-template <class T, class Line>
-std::string Bounded(const std::vector<T> &list, Line line, const char *more) {
-    std::string t;
-    for (size_t i = 0; i < list.size() && i < kBoxNames; ++i)
-        t += line(list[i]);
-    if (list.size() > kBoxNames)
-        t += "……另有" + std::to_string(list.size() - kBoxNames) + more + "\n";
-    return t;
-}
-
 std::string Names(const std::vector<std::string> &files) {
-    return Bounded(
+    return KvBoundedLines(
         files, [](const std::string &f) { return "    " + f + "\n"; }, "个文件");
 }
 
@@ -526,7 +514,7 @@ std::string KvUnfinishedRuns::Text() const {
     if (!runs.empty()) {
         text += "以下项目上次的计算没有完成（计算它的KV没有正常结束），它的计算书和图形可能"
                 "只写出了一部分，与它的数据不符，已删除或清空；请重新计算这些项目：\n";
-        text += Bounded(
+        text += KvBoundedLines(
             runs,
             [](const KvUnfinishedRun &r) {
                 std::string t =
@@ -547,14 +535,14 @@ std::string KvUnfinishedRuns::Text() const {
                "”（属于用户“" + KvUserName(n.owner) + "”）：" + n.why + "。\n";
     };
     if (!notes.empty())
-        text +=
-            "以下计算记录没有照它清理项目的计算书和图形：\n" + Bounded(notes, line, "个计算记录");
+        text += "以下计算记录没有照它清理项目的计算书和图形：\n" +
+                KvBoundedLines(notes, line, "个计算记录");
     if (!live.empty())
         text += "以下项目的计算记录仍然有效，可能有计算正在进行，没有照它清理：\n" +
-                Bounded(live, line, "个计算记录");
+                KvBoundedLines(live, line, "个计算记录");
     if (!held.empty())
         text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n" +
-                Bounded(held, line, "个计算记录");
+                KvBoundedLines(held, line, "个计算记录");
     if (unopened > 0)
         text += "另有" + std::to_string(unopened) +
                 "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"

@@ -251,6 +251,18 @@ bool KvCanWriteFile(const std::string &path, KvWriteKind kind, KvDirNames &names
 // other names most likely are and what to do next.
 std::string KvNotWritableText(const std::string &path);
 
+// A box names this many lines of a list, then how many more there are ("……另有N<more>").
+constexpr size_t kKvBoxNames = 20;
+template <class T, class Line>
+std::string KvBoundedLines(const std::vector<T> &list, Line line, const char *more) {
+    std::string t;
+    for (size_t i = 0; i < list.size() && i < kKvBoxNames; ++i)
+        t += line(list[i]);
+    if (list.size() > kKvBoxNames)
+        t += "……另有" + std::to_string(list.size() - kKvBoxNames) + more + "\n";
+    return t;
+}
+
 // A file of several names this user may neither write in place nor replace, the folder keeping
 // its name (not one reached through another user's link, which KvNotWritableText tells as such):
 // the file (link: the project's own link to it, "" for none), its count of names, its owner and
