@@ -109,8 +109,10 @@ struct MemFile {
     // A file written in place, judged again on its descriptor just before its
     // first byte: a name made since the open keeps it whole (EACCES, closed).
     bool OneNameStill() {
-        if (OneNameOn(fd))
+        if (OneNameOn(fd)) {
+            SaveStep(KvSaveStep::OneNameKept);
             return true;
+        }
         const int err = errno;
         ::close(fd);
         fd = -1;
@@ -132,7 +134,7 @@ struct MemFile {
     int CommitInPlace(const std::string &out) {
         if (!OneNameStill())
             return -1;
-        bool ok = RewriteFd(fd, out, false);
+        bool ok = LastLook(place) && RewriteFd(fd, out, false);
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
         errno = err;
@@ -144,7 +146,9 @@ struct MemFile {
     // place too), in the folder the walk found, only onto the file it found
     // there; a record is synced first, so the rename never exposes a file
     // whose bytes are not yet on the disk. A record that cannot be replaced
-    // is written in place behind a synced copy of its old bytes.
+    // is written in place behind a synced copy of its old bytes. Every road
+    // asks the project's lock the last time right before the rename or the
+    // target's own bytes: the writes and syncs before take a while.
     int Commit() {
         const std::string out = ToDisk();
         if (tmpName.empty() && kind == KvWriteKind::Record)
@@ -158,6 +162,13 @@ struct MemFile {
             ok = ::fsync(fd) == 0;
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
+        if (ok) {
+            SaveStep(KvSaveStep::TempClosed);
+            if (!LastLook(place)) { // a failure: the temporary is removed
+                ok = false;
+                err = errno;
+            }
+        }
         if (!PlaceTempIn(place.dirFd, tmpName, place.name, targetExisted ? &place.st : nullptr, ok,
                          err))
             return -1;

@@ -30,10 +30,17 @@ using namespace kv_file;
 
 namespace kv_inplace {
 
-void (*g_inPlaceStep)(KvInPlaceStep) = nullptr;
-void InPlaceStep(KvInPlaceStep step) {
-    if (g_inPlaceStep)
-        g_inPlaceStep(step);
+void (*g_saveStep)(KvSaveStep) = nullptr;
+void SaveStep(KvSaveStep step) {
+    if (g_saveStep)
+        g_saveStep(step);
+}
+
+bool LastLook(const KvPlace &place) {
+    if (!KvMayChange(place))
+        return false;
+    SaveStep(KvSaveStep::LockAsked);
+    return true;
 }
 
 // The part of a record's name its copy's name keeps.
@@ -72,8 +79,10 @@ bool ParseCopyName(const std::string &n, std::string &stem, uid_t &uid) {
 // (EWOULDBLOCK) rather than waiting on a lock someone keeps.
 bool LockRecord(int fd) {
     for (int tries = 0; tries < 500; ++tries) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            SaveStep(KvSaveStep::RecordLocked);
             return true;
+        }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
         ::usleep(20000);
@@ -317,7 +326,7 @@ bool WriteInPlaceBackup(int dirFd, const std::string &name, const struct stat &t
     held = ok ? ::dup(fd) : -1;
     ok = CloseKeepingError(fd, ok && held >= 0, err);
     if (ok)
-        InPlaceStep(KvInPlaceStep::BackupSynced);
+        SaveStep(KvSaveStep::BackupSynced);
     // Over a copy of this user's already there (whole or void), only that one.
     struct stat there {};
     const bool taken = ::fstatat(dirFd, backup.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
@@ -332,7 +341,7 @@ bool WriteInPlaceBackup(int dirFd, const std::string &name, const struct stat &t
         errno = err;
         return false;
     }
-    InPlaceStep(KvInPlaceStep::BackupInPlace);
+    SaveStep(KvSaveStep::BackupInPlace);
     return true;
 }
 
@@ -385,7 +394,7 @@ int CommitRecord(int &fd, const KvPlace &place, const std::string &out, std::siz
     const std::string &name = place.name;
     limit = std::min(limit, RecordLimit(name));
     if (KeepsNoCopy(name)) { // a run makes it anew: in place, as a book is
-        bool ok = LockRecord(fd) && RewriteFd(fd, out, true);
+        bool ok = LockRecord(fd) && LastLook(place) && RewriteFd(fd, out, true);
         int err = errno;
         ok = CloseKeepingError(fd, ok, err);
         errno = err;
@@ -409,19 +418,30 @@ int CommitRecord(int &fd, const KvPlace &place, const std::string &out, std::siz
         }
     }
     int held = -1; // the copy, under its own OS lock until it is gone
-    ok = ok && WriteInPlaceBackup(dirFd, name, now, old, held);
+    const bool copied = ok && WriteInPlaceBackup(dirFd, name, now, old, held);
+    // The record holds the old bytes again: its copy, the very file made, is not needed.
+    const auto dropCopy = [&] {
+        struct stat copy {};
+        if (::fstat(held, &copy) == 0 && DropCopyAt(dirFd, CopyName(name).c_str(), copy.st_ino))
+            SyncDirFd(dirFd);
+    };
+    ok = copied && LastLook(place);
     err = ok ? 0 : errno;
     if (ok) {
         ok = RewriteFd(fd, out, true);
         err = errno;
         if (ok) {
-            InPlaceStep(KvInPlaceStep::NewBytesSynced);
+            SaveStep(KvSaveStep::NewBytesSynced);
             DropCopiesOf(dirFd, name);
-            InPlaceStep(KvInPlaceStep::BackupRemoved);
+            SaveStep(KvSaveStep::BackupRemoved);
         } else if (RewriteFd(fd, old, true)) {
-            ::unlinkat(dirFd, CopyName(name).c_str(), 0);
-            SyncDirFd(dirFd);
+            dropCopy();
         }
+    } else if (copied && own == OwnCopy::None) {
+        // The lock let go before a byte of the record was written. Old bytes that came from an
+        // earlier whole copy stay in theirs for the next holder's restore: the record may be
+        // half of that write.
+        dropCopy();
     }
     if (held >= 0)
         ::close(held);
@@ -438,8 +458,8 @@ const char *const kKvInPlaceBackupHead1 = kHead1;
 const char *const kKvInPlaceBackupHead2 = kHead2;
 const char *const kKvInPlaceBackupHead = kHead3;
 
-void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep)) {
-    g_inPlaceStep = hook;
+void KvSetSaveStepHook(void (*hook)(KvSaveStep)) {
+    g_saveStep = hook;
 }
 
 std::string KvInPlaceBackupContent(const KvInPlaceBackup &copy) {

@@ -9,8 +9,15 @@
 #include <sys/types.h>
 
 struct KvPlace;
+enum class KvSaveStep;
 
 namespace kv_inplace {
+
+// A step of a save done: told to the tests' hook (KvSetSaveStepHook).
+void SaveStep(KvSaveStep step);
+// The project's lock asked the last time before a save changes the target found at place
+// (KvMayChange): false, with errno, where it let go.
+bool LastLook(const KvPlace &place);
 
 // Where the old bytes of target lie while this user writes it in place.
 std::string InPlaceBackupPath(const std::string &target);
@@ -28,7 +35,8 @@ std::size_t RecordLimit(const std::string &name);
 // written in place with out behind a synced copy of its old bytes (read from
 // fd, within limit and its own RecordLimit: EFBIG, nothing written, past
 // them), every step in the place's folder; fd is closed. A book, a drawing or
-// a run's scratch file keeps no copy. 0, or -1 with errno.
+// a run's scratch file keeps no copy. The lock is asked the last time right
+// before the record's own bytes. 0, or -1 with errno.
 int CommitRecord(int &fd, const KvPlace &place, const std::string &out, std::size_t limit);
 
 } // namespace kv_inplace

@@ -159,10 +159,21 @@ struct KvRestoreOutcome {
 // taken the project's lock.
 KvRestoreOutcome KvRestoreInPlaceBackups(const std::string &dir);
 
-// For tests: the steps of a record written in place, each reported to the hook
-// once it is done (nullptr: none).
-enum class KvInPlaceStep { BackupSynced, BackupInPlace, NewBytesSynced, BackupRemoved };
-void KvSetInPlaceStepHook(void (*hook)(KvInPlaceStep));
+// For tests: the steps of a save, each reported to the hook once it is done (nullptr: none).
+// Every road asks the project's lock the last time (LockAsked) right before its first change
+// of the target: the rename of its temporary, or the target's own bytes in place.
+enum class KvSaveStep {
+    // a record written in place behind a copy of its old bytes
+    BackupSynced,
+    BackupInPlace,
+    NewBytesSynced,
+    BackupRemoved,
+    TempClosed,   // the temporary written (synced, for a record) and closed
+    RecordLocked, // a record written in place under its OS lock
+    OneNameKept,  // a file written in place judged of one name again on its descriptor
+    LockAsked,    // the lock asked the last time, and held
+};
+void KvSetSaveStepHook(void (*hook)(KvSaveStep));
 
 // Names of directories read once and matched without regard to case, for a
 // check of many files: Resolve answers as KvResolvePath does, each directory

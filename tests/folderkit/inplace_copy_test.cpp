@@ -125,8 +125,8 @@ char SaveAs(uid_t uid, const fs::path &record, const std::string &bytes) {
 // before its copy is removed.
 void KilledWrite(uid_t uid, const fs::path &record, const std::string &bytes) {
     kv_user::RunChar(Member(uid), [&] {
-        KvSetInPlaceStepHook([](KvInPlaceStep s) {
-            if (s == KvInPlaceStep::NewBytesSynced)
+        KvSetSaveStepHook([](KvSaveStep s) {
+            if (s == KvSaveStep::NewBytesSynced)
                 ::_exit(0);
         });
         KvWriteTextFile(record.string(), bytes, KvWriteKind::Record);

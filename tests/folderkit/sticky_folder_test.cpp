@@ -208,7 +208,7 @@ TEST_F(StickyFolder, RecordWrittenInPlaceAndKilledIsWholeAfterTheRestore) {
         ends.push_back([step] {
             static int at;
             at = step;
-            KvSetInPlaceStepHook([](KvInPlaceStep s) {
+            KvSetSaveStepHook([](KvSaveStep s) {
                 if (static_cast<int>(s) == at)
                     ::_exit(0);
             });
@@ -259,8 +259,8 @@ TEST_F(StickyFolder, AnInPlaceWriteHoldsTheRecordsLockThroughout) {
     locked = 0;
     WriteRaw(record, "old\n");
     kv_seam::KeepFromReplacing(record);
-    KvSetInPlaceStepHook([](KvInPlaceStep s) {
-        if (s != KvInPlaceStep::BackupInPlace && s != KvInPlaceStep::NewBytesSynced)
+    KvSetSaveStepHook([](KvSaveStep s) {
+        if (s != KvSaveStep::BackupInPlace && s != KvSaveStep::NewBytesSynced)
             return;
         const int fd = ::open(record.c_str(), O_RDONLY | O_CLOEXEC);
         locked += ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -268,7 +268,7 @@ TEST_F(StickyFolder, AnInPlaceWriteHoldsTheRecordsLockThroughout) {
         text += KvRestoreInPlaceBackups(fs::path(record).parent_path().string()).Text();
     });
     EXPECT_TRUE(KvWriteTextFile(record, "new\n", KvWriteKind::Record));
-    KvSetInPlaceStepHook(nullptr);
+    KvSetSaveStepHook(nullptr);
     EXPECT_EQ(locked, 2);
     EXPECT_EQ(ReadRaw(record), "new\n");
     EXPECT_NE(text.find("正被另一个KV写入"), std::string::npos) << text;
@@ -320,8 +320,8 @@ TEST_F(StickyFolder, ACopyNotYetPutBackStaysTheOldBytes) {
         WriteRaw(copy, cut ? whole.substr(0, whole.size() - 4) : whole);
         const pid_t child = ::fork();
         if (child == 0) {
-            KvSetInPlaceStepHook([](KvInPlaceStep s) {
-                if (s == KvInPlaceStep::NewBytesSynced)
+            KvSetSaveStepHook([](KvSaveStep s) {
+                if (s == KvSaveStep::NewBytesSynced)
                     ::_exit(0);
             });
             KvWriteTextFile(record.string(), "new\n", KvWriteKind::Record);
