@@ -15,7 +15,6 @@
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,25 +55,17 @@ std::string Marked(const std::string &dir, const char *mark) {
     return found;
 }
 
-class SaveLastLook : public ::testing::Test {
+class SaveLastLook : public KvWorkDirTest {
   protected:
-    void SetUp() override {
-        oldWork_ = G_strWorkPath;
-        ASSERT_TRUE(root_.isValid());
-        KvReleaseWorkDirLock();
-    }
+    SaveLastLook() : KvWorkDirTest("kv_last_look_") {}
     void TearDown() override {
         KvSetSaveStepHook(nullptr);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir();
-        G_strWorkPath = oldWork_;
+        KvWorkDirTest::TearDown();
     }
-    QTemporaryDir root_;
     KvScriptedResponder responder_;
     kv_seam::Scope seam_;
-
-  private:
-    std::string oldWork_;
 };
 
 } // namespace
@@ -94,45 +85,22 @@ TEST_F(SaveLastLook, TheLockMovedBeforeTheLastLookKeepsTheTargetAndAfterItTheSav
         bool earlierCopy; // a whole copy of an earlier write in place lies beside it
         std::vector<S> steps;
     };
+    const std::vector<S> temporary{S::TempClosed, S::LockAsked};
+    const std::vector<S> copied{S::OneNameKept,   S::RecordLocked, S::BackupSynced,
+                                S::BackupInPlace, S::LockAsked,    S::NewBytesSynced,
+                                S::BackupRemoved};
+    const std::vector<S> locked{S::OneNameKept, S::RecordLocked, S::LockAsked};
+    const std::vector<S> oneName{S::OneNameKept, S::LockAsked};
     const Road roads[] = {
-        {"through a temporary",
-         "&KV_0001.dat",
-         KvWriteKind::Record,
-         false,
-         false,
-         {S::TempClosed, S::LockAsked}},
-        {"a book through a temporary",
-         "&KV_0001.RTF",
-         KvWriteKind::Book,
-         false,
-         false,
-         {S::TempClosed, S::LockAsked}},
-        {"in place, the record's own bytes copied",
-         "&KV_0001.dat",
-         KvWriteKind::Record,
-         true,
-         false,
-         {S::OneNameKept, S::RecordLocked, S::BackupSynced, S::BackupInPlace, S::LockAsked,
-          S::NewBytesSynced, S::BackupRemoved}},
-        {"in place, the old bytes from an earlier whole copy",
-         "&KV_0001.dat",
-         KvWriteKind::Record,
-         true,
-         true,
-         {S::OneNameKept, S::RecordLocked, S::BackupSynced, S::BackupInPlace, S::LockAsked,
-          S::NewBytesSynced, S::BackupRemoved}},
-        {"in place, a record that keeps no copy",
-         "&KV_0001.FB",
-         KvWriteKind::Record,
-         true,
-         false,
-         {S::OneNameKept, S::RecordLocked, S::LockAsked}},
-        {"a book in place",
-         "&KV_0001.RTF",
-         KvWriteKind::Book,
-         true,
-         false,
-         {S::OneNameKept, S::LockAsked}},
+        {"through a temporary", "&KV_0001.dat", KvWriteKind::Record, false, false, temporary},
+        {"a book through a temporary", "&KV_0001.RTF", KvWriteKind::Book, false, false, temporary},
+        {"in place, the record's own bytes copied", "&KV_0001.dat", KvWriteKind::Record, true,
+         false, copied},
+        {"in place, the old bytes from an earlier whole copy", "&KV_0001.dat", KvWriteKind::Record,
+         true, true, copied},
+        {"in place, a record that keeps no copy", "&KV_0001.FB", KvWriteKind::Record, true, false,
+         locked},
+        {"a book in place", "&KV_0001.RTF", KvWriteKind::Book, true, false, oneName},
     };
     const std::string older = "the whole record an earlier save began from\n";
     const std::string half = "half of that earlier save";
@@ -147,13 +115,14 @@ TEST_F(SaveLastLook, TheLockMovedBeforeTheLastLookKeepsTheTargetAndAfterItTheSav
             SCOPED_TRACE(std::string(r.what) + ", the lock moved " +
                          (streamOpen ? std::string("while the stream is open")
                                      : "at step " + std::to_string(at)));
-            const std::string dir = root_.path().toStdString() + "/p" + std::to_string(n++) + "/";
-            fs::create_directories(dir);
-            const std::string target = dir + r.name;
-            const std::string copy = dir + "." + r.name + ".kvold" + std::to_string(::geteuid());
+            const std::string project = dir.string() + "/p" + std::to_string(n++) + "/";
+            fs::create_directories(project);
+            const std::string target = project + r.name;
+            const std::string copy =
+                project + "." + r.name + ".kvold" + std::to_string(::geteuid());
             WriteRaw(target, r.earlierCopy ? half : old);
-            ASSERT_TRUE(KvLockWorkDir(dir));
-            G_strWorkPath = dir;
+            ASSERT_TRUE(KvLockWorkDir(project));
+            G_strWorkPath = project;
             if (r.earlierCopy) { // left by a KV killed in that save, after this opening's restore
                 KvInPlaceBackup c;
                 c.name = r.name;
@@ -165,8 +134,8 @@ TEST_F(SaveLastLook, TheLockMovedBeforeTheLastLookKeepsTheTargetAndAfterItTheSav
             }
             if (r.inPlace)
                 kv_seam::KeepFromReplacing(target);
-            g_lock = dir + kKvWorkDirLockName;
-            g_away = root_.path().toStdString() + "/away" + std::to_string(n);
+            g_lock = project + kKvWorkDirLockName;
+            g_away = dir.string() + "/away" + std::to_string(n);
             g_seen.clear();
             if (!streamOpen)
                 g_moveAt = r.steps[at];
@@ -195,9 +164,9 @@ TEST_F(SaveLastLook, TheLockMovedBeforeTheLastLookKeepsTheTargetAndAfterItTheSav
                 EXPECT_EQ(err, kKvErrLockLost);
             }
             EXPECT_EQ(ReadRaw(target), landed ? fresh : r.earlierCopy ? half : old);
-            EXPECT_EQ(Marked(dir, ".kvtmp"), "");
+            EXPECT_EQ(Marked(project, ".kvtmp"), "");
             const bool copyStays = !landed && r.earlierCopy;
-            EXPECT_EQ(Marked(dir, ".kvold"),
+            EXPECT_EQ(Marked(project, ".kvold"),
                       copyStays ? fs::path(copy).filename().string() + " " : "");
             // The one box: the save's failure tells the loss, or the frame's check after a save
             // that landed.
@@ -213,9 +182,9 @@ TEST_F(SaveLastLook, TheLockMovedBeforeTheLastLookKeepsTheTargetAndAfterItTheSav
             KvForgetOpenedWorkDir();
             // The next opening puts the earlier whole copy back: the record whole, the older one.
             if (copyStays) {
-                EXPECT_EQ(KvRestoreInPlaceBackups(dir).Text(), "");
+                EXPECT_EQ(KvRestoreInPlaceBackups(project).Text(), "");
                 EXPECT_EQ(ReadRaw(target), older);
-                EXPECT_EQ(Marked(dir, ".kvold"), "");
+                EXPECT_EQ(Marked(project, ".kvold"), "");
             }
             kv_seam::Reset();
         }
