@@ -10,7 +10,6 @@
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
-#include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
 #include "winapi.h"
 #include "winapi/saved_values.h"
@@ -35,16 +34,16 @@ std::optional<KvSaveStep> g_moveAt;
 std::string g_lock, g_away;
 std::vector<KvSaveStep> g_seen;
 
+void MoveLock() {
+    ASSERT_EQ(::rename(g_lock.c_str(), g_away.c_str()), 0);
+}
+
 void MoveLockAt(KvSaveStep s) {
     g_seen.push_back(s);
     if (g_moveAt == s) {
         g_moveAt.reset();
-        ASSERT_EQ(::rename(g_lock.c_str(), g_away.c_str()), 0);
+        MoveLock();
     }
-}
-
-void MoveLock() {
-    ASSERT_EQ(::rename(g_lock.c_str(), g_away.c_str()), 0);
 }
 
 std::string Marked(const std::string &dir, const char *mark) {
