@@ -474,10 +474,13 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t 
     return ok;
 }
 
-struct timespec NoteAge(int fd, const struct stat &st) {
+struct timespec NoteAge(int fd, const struct stat &st, bool *born) {
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 &&
-        (sx.stx_mask & STATX_BTIME) && (sx.stx_mask & STATX_MTIME)) {
+    const bool given = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 &&
+                       (sx.stx_mask & STATX_BTIME) && (sx.stx_mask & STATX_MTIME);
+    if (born)
+        *born = given;
+    if (given) {
         const struct statx_timestamp &t = sx.stx_btime.tv_sec < sx.stx_mtime.tv_sec ||
                                                   (sx.stx_btime.tv_sec == sx.stx_mtime.tv_sec &&
                                                    sx.stx_btime.tv_nsec < sx.stx_mtime.tv_nsec)
