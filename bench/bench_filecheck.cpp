@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,86 @@ void BM_OpeningBesideHeldNotes(benchmark::State &state) {
 BENCHMARK(BM_OpeningBesideHeldNotes)
     ->Args({2000, 0})
     ->Args({1, 30000})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The opening's look at range(0) notes of this user's live runs, all held by one process of this
+// program started before them, on a file system whose /proc/locks lines name another device than
+// stat's (btrfs, through the device-mapping seam): each note's holder is confirmed through its own
+// descriptors, read once for the pass. Every note stays live; the same notes serve each pass.
+// Counters: the pass's CPU time (user and kernel), median of the passes; how many notes were
+// cleared (none). Targets: 1,000 notes under 300 ms; 2,000 within 2.5 times 1,000's.
+void BM_OpeningBesideNotesOfOneRun(benchmark::State &state) {
+    const std::filesystem::path dir = KvBenchWorkDir("kv_bench_runsnotes");
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    int go[2], ready[2];
+    if (::pipe2(go, O_CLOEXEC) != 0 || ::pipe2(ready, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    std::vector<std::string> notes;
+    for (long i = 0; i < state.range(0); ++i)
+        notes.push_back(
+            (dir / (".&KV_" + std::to_string(20000 + i) + ".kvrun" + std::to_string(::geteuid())))
+                .string());
+    // The run: started first, then it takes every note's lock and keeps them.
+    const pid_t run = ::fork();
+    if (run == 0) {
+        char c = 0;
+        char ok = ::read(go[0], &c, 1) == 1 ? '1' : '0';
+        for (const std::string &p : notes) {
+            const int fd = ::open(p.c_str(), O_RDWR);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                ok = '0';
+        }
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::sleep(1); // its start, whole seconds after boot, before the notes'
+    const std::string text = std::string(kKvRunNoteHead) + std::to_string(run) + "\nh\n" +
+                             std::to_string(std::time(nullptr)) + "\n";
+    for (const std::string &p : notes)
+        if (FILE *f = std::fopen(p.c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+    (void)!::write(go[1], "g", 1);
+    char ok = '0';
+    (void)!::read(ready[0], &ok, 1);
+    for (const int fd : {go[0], go[1], ready[0], ready[1]})
+        ::close(fd);
+    struct stat folder {};
+    ::stat(dir.c_str(), &folder);
+    constexpr unsigned long long kLocksDev = 0xfffe; // no file system's here
+    KvSeeFlockDeviceAs(folder.st_dev, kLocksDev);
+    std::vector<double> cpu;
+    size_t cleared = 0;
+    if (ok != '1')
+        state.SkipWithError("the notes could not be held");
+    else
+        for (auto _ : state) {
+            const double before = CpuMs();
+            const KvUnfinishedRuns runs = KvClearUnfinishedRuns(dir.string());
+            cpu.push_back(CpuMs() - before);
+            cleared += runs.runs.size() + runs.held.size();
+        }
+    KvSeeFlockDeviceAs(0, 0);
+    ::kill(run, SIGKILL);
+    ::waitpid(run, nullptr, 0);
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_ms_per_pass"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+    state.counters["notes_cleared"] = static_cast<double>(cleared);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpeningBesideNotesOfOneRun)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -51,9 +51,9 @@ bool HeldDirIs(unsigned long long dev, unsigned long long ino) {
 }
 
 // The process holding the project's lock, a probe saw it held, in words after "正被" (btrfs's
-// lines of its inode confirmed through the holder's own descriptors, KvFlockHolderOfFile).
-std::string HolderText(const LoadpadLockSeen &seen) {
-    const KvFlockHolderSeen holder = KvFlockHolderOfFile(seen.dev, seen.ino, seen.locksDev);
+// lines of its inode confirmed through the holder's own descriptors), as the check's look sees it.
+std::string HolderText(const LoadpadLockSeen &seen, KvFlockLook &&look = KvFlockLook()) {
+    const KvFlockHolderSeen holder = look.HolderOf(seen.dev, seen.ino, seen.locksDev);
     if (holder.pid <= 0)
         return "一个在这里查不到进程号的进程";
     const KvProcessSeen process = KvSeeProcess(holder.pid);
@@ -288,22 +288,25 @@ std::string COskwApp::SaveRefusal() const {
         return lock + "已被删除或换成了另一个文件：" + kv + "不再锁定本工程，" + after;
     case LoadpadLockState::Free:
         return lock + "已没有被任何程序锁定：" + kv + "不再锁定本工程，" + after;
-    case LoadpadLockState::Held:
+    case LoadpadLockState::Held: {
         // Proven through the parent's own descriptor of this very file, which holds the lock in
         // any PID namespace and on btrfs; never by /proc/locks, whose lines may name no holder
         // (another namespace's) or another subvolume's file, nor by a line it lacks. The parent is
         // read by the number /proc names it by, which is another PID namespace's where a
         // container mounts the host's /proc.
-        switch (KvProcessHoldsFlock(KvParentAsProcNamesIt(), seen.dev, seen.ino)) {
+        KvFlockLook look;
+        switch (look.Proves(KvParentAsProcNamesIt(), seen.dev, seen.ino)) {
         case KvHoldProof::Holds:
             return {};
         case KvHoldProof::Unreadable:
             return lock + "正被锁定，但无法证明锁定它的是" + kv +
                    "：系统不让本程序查看那个进程打开的文件。为免两个程序互相覆盖，";
         case KvHoldProof::Not:
-            return lock + "正被" + HolderText(seen) + "锁定，不是" + kv + "：" + after;
+            return lock + "正被" + HolderText(seen, std::move(look)) + "锁定，不是" + kv + "：" +
+                   after;
         }
         return {};
+    }
     case LoadpadLockState::Unknown:
         return {}; // no OS locks kept here: the lock's name alone tells, checked with the path
     }

@@ -1,5 +1,5 @@
 // Whether a process holds the project's lock, as the editor sees it: its own probe of the lock's OS
-// lock (flock). Whose it is, the holder's own descriptors prove (KvProcessHoldsFlock); /proc/locks
+// lock (flock). Whose it is, the holder's own descriptors prove (KvFlockLook::Proves); /proc/locks
 // only names a holder. The editor holds no OS lock of its own; its probe lets go at once of one it
 // gets.
 #pragma once

@@ -250,12 +250,6 @@ void KvFlockTable::Merge(KvFlockTable &&later) {
         files_[key] = std::move(holders);
 }
 
-std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino) {
-    const KvFlockTable table = KvFlockTable::Read();
-    const std::vector<KvLockHolder> *holders = table.Find(dev, ino);
-    return holders ? *holders : std::vector<KvLockHolder>();
-}
-
 namespace {
 // Tests only: files of a stat device named by another in /proc/locks.
 unsigned long long g_seamStatDev = 0, g_seamLocksDev = 0;
@@ -267,6 +261,7 @@ long long g_addedPid = 0;
 KvFlockTable KvFlockLook::Read(bool &stale) {
     stale = g_staleReads > 0;
     KvFlockTable table = KvFlockTable::Read();
+    ++reads_;
     if (g_seamStatDev != 0) {
         KvFlockTable named;
         for (auto &[key, holders] : table.files_)
@@ -280,8 +275,8 @@ KvFlockTable KvFlockLook::Read(bool &stale) {
     return table;
 }
 
-std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
-                                                     unsigned long long ino) {
+std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev, unsigned long long ino,
+                                                     unsigned long long statDev) {
     if (!read_) {
         read_ = true;
         // A lock of this process's own for the first read: an unnamed file's, held while it lasts.
@@ -305,16 +300,17 @@ std::vector<KvLockHolder> KvFlockLook::HoldersOfHeld(unsigned long long dev,
         if (blind_)
             table_ = KvFlockTable();
     }
-    return Look(dev, ino);
+    return Look(dev, ino, statDev);
 }
 
 std::vector<KvLockHolder> KvFlockLook::HoldersSince(unsigned long long dev, unsigned long long ino,
-                                                    unsigned long long opened) {
+                                                    unsigned long long opened,
+                                                    unsigned long long statDev) {
     if (!read_ || blind_)
-        return HoldersOfHeld(dev, ino);
+        return HoldersOfHeld(dev, ino, statDev);
     if (!ReadSince(opened))
         ReadAgain();
-    return Look(dev, ino);
+    return Look(dev, ino, statDev);
 }
 
 void KvFlockLook::ReadAgain() {
@@ -322,7 +318,7 @@ void KvFlockLook::ReadAgain() {
         return;
     bool stale = false;
     table_ = Read(stale);
-    tableRead_ = stale ? 0 : ++reads_; // a stale one counts as older than every file
+    tableRead_ = stale ? 0 : reads_; // a stale one counts as older than every file
 }
 
 unsigned long long KvFlockLook::DeviceOf(int fd, unsigned long long statDev) {
@@ -332,7 +328,8 @@ unsigned long long KvFlockLook::DeviceOf(int fd, unsigned long long statDev) {
     return devices_[statDev] = KvFlockDevice(fd);
 }
 
-std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned long long ino) {
+std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned long long ino,
+                                            unsigned long long statDev) {
     if (blind_)
         return {};
     const std::vector<KvLockHolder> *found = table_.Find(dev, ino);
@@ -345,18 +342,37 @@ std::vector<KvLockHolder> KvFlockLook::Look(unsigned long long dev, unsigned lon
         rereading_ += std::chrono::steady_clock::now() - start;
         found = table_.Find(dev, ino);
     }
-    return found ? *found : std::vector<KvLockHolder>();
+    std::vector<KvLockHolder> holders = found ? *found : std::vector<KvLockHolder>();
+    if (statDev == 0 || statDev == dev)
+        return holders;
+    // Lines of this inode may be another subvolume's or a snapshot's file.
+    std::vector<KvLockHolder> its;
+    for (KvLockHolder h : holders) {
+        if (!h.write)
+            continue;
+        switch (Proves(h.pid, statDev, ino)) {
+        case KvHoldProof::Holds:
+            its.push_back(h);
+            break;
+        case KvHoldProof::Unreadable:
+            h.confirmed = false;
+            its.push_back(h);
+            break;
+        case KvHoldProof::Not:
+            break;
+        }
+    }
+    return its;
 }
 
-long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino) {
-    long long found = 0;
-    KvFlockLook look;
-    for (const KvLockHolder &h : look.HoldersOfHeld(dev, ino)) {
-        if (h.pid == ::getpid())
-            continue;
-        found = h.pid;
-        if (h.write)
-            break;
+KvFlockHolderSeen KvFlockLook::HolderOf(unsigned long long dev, unsigned long long ino,
+                                        unsigned long long locksDev) {
+    KvFlockHolderSeen found;
+    int rank = 0; // exclusive before shared, confirmed before not
+    for (const KvLockHolder &h : HoldersOfHeld(locksDev, ino, dev)) {
+        const int r = (h.write ? 2 : 0) + (h.confirmed ? 1 : 0);
+        if (h.pid != ::getpid() && r > rank)
+            rank = r, found = {h.pid, h.confirmed};
     }
     return found;
 }
@@ -415,24 +431,40 @@ long long KvParentAsProcNamesIt() {
     return ppid;
 }
 
-KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino) {
+KvHoldProof KvFlockLook::Proves(long long pid, unsigned long long dev, unsigned long long ino) {
     if (pid <= 0 || pid > INT_MAX)
         return KvHoldProof::Unreadable;
     const std::string proc = "/proc/" + std::to_string(pid);
-    DIR *fds = ::opendir((proc + "/fd").c_str());
-    if (!fds)
+    const auto key = std::make_pair(dev, ino);
+    auto it = descriptors_.find(pid);
+    // Read once a pass; again where they lack the file and /proc/locks was read after them (a line
+    // of a file opened since).
+    if (it == descriptors_.end() ||
+        (it->second.readable && !it->second.files.count(key) && it->second.read < reads_)) {
+        ++descriptorReads_;
+        Descriptors d;
+        d.read = reads_;
+        if (DIR *fds = ::opendir((proc + "/fd").c_str())) {
+            d.readable = true;
+            while (const struct dirent *e = ::readdir(fds)) {
+                struct stat st {};
+                if (e->d_name[0] != '.' && ::stat((proc + "/fd/" + e->d_name).c_str(), &st) == 0)
+                    d.files[{st.st_dev, st.st_ino}].push_back(e->d_name);
+            }
+            ::closedir(fds);
+        }
+        it = descriptors_.insert_or_assign(pid, std::move(d)).first;
+    }
+    if (!it->second.readable)
         return KvHoldProof::Unreadable;
+    const auto file = it->second.files.find(key);
+    if (file == it->second.files.end())
+        return KvHoldProof::Not;
     KvHoldProof proof = KvHoldProof::Not;
-    while (const struct dirent *e = ::readdir(fds)) {
-        if (e->d_name[0] == '.')
-            continue;
-        struct stat st {};
-        if (::stat((proc + "/fd/" + e->d_name).c_str(), &st) != 0 || st.st_dev != dev ||
-            st.st_ino != ino)
-            continue;
+    for (const std::string &n : file->second) {
         // "lock:\t1: FLOCK  ADVISORY  WRITE 4242 00:29:257 0 EOF"; never empty where it is read
         const std::string info =
-            pid == g_fdinfoHiddenOf ? std::string() : ReadProc(proc + "/fdinfo/" + e->d_name);
+            pid == g_fdinfoHiddenOf ? std::string() : ReadProc(proc + "/fdinfo/" + n);
         if (info.empty()) { // this very file's description, whose locks cannot be seen
             proof = KvHoldProof::Unreadable;
             continue;
@@ -441,51 +473,15 @@ KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned 
              at = info.find("lock:", at + 5)) {
             char type[16], rw[16];
             if (std::sscanf(info.c_str() + at, "lock: %*d: %15s %*15s %15s", type, rw) == 2 &&
-                std::strcmp(type, "FLOCK") == 0 && std::strcmp(rw, "WRITE") == 0) {
-                proof = KvHoldProof::Holds;
-                break;
-            }
+                std::strcmp(type, "FLOCK") == 0 && std::strcmp(rw, "WRITE") == 0)
+                return KvHoldProof::Holds;
         }
-        if (proof == KvHoldProof::Holds)
-            break;
     }
-    ::closedir(fds);
     return proof;
 }
 
 void KvHideFdinfoOf(long long pid) {
     g_fdinfoHiddenOf = pid;
-}
-
-KvFlockHolderSeen KvFlockHolderOfFile(unsigned long long dev, unsigned long long ino,
-                                      unsigned long long locksDev) {
-    if (locksDev == dev)
-        return {KvFlockHolderOf(dev, ino), true};
-    // Lines of locksDev and this inode may be another subvolume's or a snapshot's file.
-    KvFlockHolderSeen unconfirmed{0, false};
-    KvFlockLook look;
-    for (const KvLockHolder &h : look.HoldersOfHeld(locksDev, ino)) {
-        if (h.pid == ::getpid() || !h.write)
-            continue;
-        switch (KvProcessHoldsFlock(h.pid, dev, ino)) {
-        case KvHoldProof::Holds:
-            return {h.pid, true};
-        case KvHoldProof::Unreadable:
-            if (unconfirmed.pid == 0)
-                unconfirmed.pid = h.pid;
-            break;
-        case KvHoldProof::Not:
-            break;
-        }
-    }
-    return unconfirmed.pid ? unconfirmed : KvFlockHolderSeen{};
-}
-
-KvFlockHolderSeen KvFlockHolderOfFile(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return {};
-    return KvFlockHolderOfFile(st.st_dev, st.st_ino, KvFlockDevice(fd));
 }
 
 std::string KvUnconfirmedHolderWords(const std::string &lock, long long pid,

@@ -44,6 +44,9 @@ KvProcessSeen KvSeeProcess(long long pid);
 struct KvLockHolder {
     long long pid = 0;  // its number in this process's PID namespace
     bool write = false; // an exclusive lock (a probe's shared one lasts a moment)
+    // false: a line of the file's inode on a file system whose lines may be another file's
+    // (btrfs), whose holder's descriptors may not be read (KvFlockLook's rule)
+    bool confirmed = true;
     friend bool operator==(const KvLockHolder &, const KvLockHolder &) = default;
 };
 
@@ -70,27 +73,42 @@ class KvFlockTable {
     std::map<std::pair<unsigned long long, unsigned long long>, std::vector<KvLockHolder>> files_;
 };
 
-// Every process /proc/locks shows holding the flock of the file of device dev and inode ino, this
-// process included; empty where none is seen (no such line, holders of a PID namespace this one
-// cannot see, no /proc). One read of the whole table: a caller that looks at several files uses
-// KvFlockLook.
-std::vector<KvLockHolder> KvFlockHolders(unsigned long long dev, unsigned long long ino);
+// Whether a process holds an exclusive flock of a file, as its own descriptors show it: a
+// /proc/<pid>/fd/N that stats to the file whose /proc/<pid>/fdinfo/N has a "lock:" line of FLOCK
+// WRITE (the kernel prints it only for the open file description that holds the lock). Works in
+// any PID namespace where pid names the process, and on btrfs. Unreadable where its descriptors
+// may not be read (another user's process, one /proc hides, one that is not dumpable) or it is
+// gone.
+enum class KvHoldProof { Holds, Not, Unreadable };
 
-// The OS locks' holders as one pass over some files (an opening's over a folder's notes, a run's
-// check) sees them. /proc/locks is read once, at the first file asked about, with a lock of this
-// process's own held for that read: where that read shows no line of it, this /proc is another PID
-// namespace's (a container's, seen from outside it) whose lines say nothing of the holders here,
-// and it is read no more that pass. /proc/locks is no snapshot while locks are taken and let go: a
-// file whose lock is held but that no line names is read for again, a few times a pass, for a
-// bounded time, before its holder is called unseen. A read made before a file was opened may name
-// an earlier file's holder of the same inode (ext4 gives a removed file's inode to the next one
-// made): a file is judged free of a holder only by a read made after it was opened, and one such
-// read serves every file opened before it.
+// The process holding a file's OS lock, as far as it can be seen (KvFlockLook::HolderOf).
+struct KvFlockHolderSeen {
+    long long pid = 0;     // 0 where none is seen
+    bool confirmed = true; // false: a candidate whose hold of this very file could not be read
+};
+
+// The one answer to who holds a file's OS lock, for one pass over some files (an opening's over a
+// folder's notes, a run's check, the project lock's holder words, Loadpad's proof). /proc/locks is
+// read once, at the first file asked about, with a lock of this process's own held for that read:
+// where that read shows no line of it, this /proc is another PID namespace's (a container's, seen
+// from outside it) whose lines say nothing of the holders here, and it is read no more that pass.
+// /proc/locks is no snapshot while locks are taken and let go: a file whose lock is held but that
+// no line names is read for again, a few times a pass, for a bounded time, before its holder is
+// called unseen. A read made before a file was opened may name an earlier file's holder of the same
+// inode (ext4 gives a removed file's inode to the next one made): a file is judged free of a holder
+// only by a read made after it was opened, and one such read serves every file opened before it.
+// Where /proc/locks names a file by its file system's device, not stat's (btrfs), a line of its
+// inode may be another subvolume's or a snapshot's file: a line counts only where it is exclusive
+// and its holder's own descriptors show it holds this very file (Proves), unconfirmed where they
+// may not be read. Each process's descriptors are read at most once a pass, and serve every file
+// asked of it; again only where they lack the file and /proc/locks was read after them.
 class KvFlockLook {
   public:
     // The holders of the file of device dev (as /proc/locks names it: DeviceOf) and inode ino,
-    // whose lock another process holds; empty where none can be seen.
-    std::vector<KvLockHolder> HoldersOfHeld(unsigned long long dev, unsigned long long ino);
+    // whose lock another process holds; empty where none can be seen. statDev: stat's device of
+    // the file, where it differs from dev (btrfs): each line judged by its holder's descriptors.
+    std::vector<KvLockHolder> HoldersOfHeld(unsigned long long dev, unsigned long long ino,
+                                            unsigned long long statDev = 0);
     // A mark taken once a file is open, for ReadSince and HoldersSince.
     unsigned long long Opened() const { return reads_; }
     // Whether the pass's read was made after the file of mark `opened` was opened (or nothing can
@@ -99,7 +117,8 @@ class KvFlockLook {
     // The same as HoldersOfHeld, from a read made after the file of mark `opened` was opened: the
     // pass's where it is one, else /proc/locks read again now, that read kept for the pass.
     std::vector<KvLockHolder> HoldersSince(unsigned long long dev, unsigned long long ino,
-                                           unsigned long long opened);
+                                           unsigned long long opened,
+                                           unsigned long long statDev = 0);
     // /proc/locks read again now: it serves every file opened before.
     void ReadAgain();
     // The device /proc/locks names the file open at fd (of stat's device statDev) by:
@@ -107,23 +126,39 @@ class KvFlockLook {
     unsigned long long DeviceOf(int fd, unsigned long long statDev);
     // Whether this /proc showed this process's own lock (true before the first read).
     bool SeesOwnLocks() const { return !blind_; }
+    // Whether process pid holds an exclusive flock of the file of stat's device dev and inode ino,
+    // by its own descriptors (never /proc/locks).
+    KvHoldProof Proves(long long pid, unsigned long long dev, unsigned long long ino);
+    // The process holding the file's OS lock (stat's device dev and inode ino; /proc/locks names it
+    // by locksDev), this process aside: an exclusive holder before a probe's shared one, a
+    // confirmed one before one unconfirmed; pid 0 where none is seen (read again where a held
+    // lock's line is missing; a /proc of another PID namespace).
+    KvFlockHolderSeen HolderOf(unsigned long long dev, unsigned long long ino,
+                               unsigned long long locksDev);
+    // Tests and benchmarks only: how many times this pass has read a process's descriptors.
+    int DescriptorReads() const { return descriptorReads_; }
 
   private:
-    // /proc/locks read whole; stale: a read the tests make show an earlier holder.
-    static KvFlockTable Read(bool &stale);
-    std::vector<KvLockHolder> Look(unsigned long long dev, unsigned long long ino);
+    // /proc/locks read whole, counted in reads_; stale: a read the tests make show an earlier
+    // holder.
+    KvFlockTable Read(bool &stale);
+    std::vector<KvLockHolder> Look(unsigned long long dev, unsigned long long ino,
+                                   unsigned long long statDev);
+    // A process's descriptors as one read of /proc/<pid>/fd showed them: the names of those open
+    // on each file; `read`: reads_ when they were read.
+    struct Descriptors {
+        bool readable = false;
+        unsigned long long read = 0;
+        std::map<std::pair<unsigned long long, unsigned long long>, std::vector<std::string>> files;
+    };
     bool read_ = false, blind_ = false;
-    int rereads_ = 0;
+    int rereads_ = 0, descriptorReads_ = 0;
     unsigned long long reads_ = 0, tableRead_ = 0; // whole reads made; the one the table is of
     std::chrono::steady_clock::duration rereading_{};
     std::map<unsigned long long, unsigned long long> devices_; // stat's -> /proc/locks'
+    std::map<long long, Descriptors> descriptors_;
     KvFlockTable table_;
 };
-
-// The process holding the OS lock of the file of device dev and inode ino, this process aside:
-// its number in this PID namespace, an exclusive holder before a probe's shared one; 0 where none
-// is seen (read again where a held lock's line is missing; a /proc of another PID namespace).
-long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino);
 
 // The device /proc/locks names the file open at fd by: its file system's, as its mount's line in
 // /proc/self/mountinfo gives it. That differs from the device stat gives where a file system has
@@ -132,14 +167,6 @@ long long KvFlockHolderOf(unsigned long long dev, unsigned long long ino);
 // device where the mount cannot be read.
 unsigned long long KvFlockDevice(int fd);
 
-// Whether process pid holds an exclusive flock of the file of device dev and inode ino (stat's):
-// seen through its own descriptors, a /proc/<pid>/fd/N that stats to that file whose
-// /proc/<pid>/fdinfo/N has a "lock:" line of FLOCK WRITE (the kernel prints it only for the open
-// file description that holds the lock). Works in any PID namespace where pid names the process,
-// and on btrfs. Unreadable where its descriptors may not be read (another user's process, one
-// /proc hides, one that is not dumpable) or it is gone.
-enum class KvHoldProof { Holds, Not, Unreadable };
-KvHoldProof KvProcessHoldsFlock(long long pid, unsigned long long dev, unsigned long long ino);
 // This process's parent by the number /proc gives it (/proc/self/stat), which differs from
 // getppid()'s where /proc is another PID namespace's (the host's, mounted in a container); 0 where
 // /proc shows none (a parent outside the namespace /proc shows) or cannot be read.
@@ -148,19 +175,6 @@ long long KvParentAsProcNamesIt();
 // Tests only: the fdinfo files of process pid cannot be read (0: every process's may).
 void KvHideFdinfoOf(long long pid);
 
-// The process holding the exclusive OS lock of a file (device dev and inode ino, stat's), this
-// process aside, as far as it can be seen; /proc/locks names the file by locksDev (KvFlockDevice).
-// Where that is not stat's device (btrfs), a line of the same inode may be another subvolume's or
-// a snapshot's file: a candidate counts only where its own descriptors show it holds this very
-// file (KvProcessHoldsFlock), and one whose descriptors may not be read is given unconfirmed.
-struct KvFlockHolderSeen {
-    long long pid = 0;     // 0 where none is seen
-    bool confirmed = true; // false: a candidate whose hold of this very file could not be read
-};
-KvFlockHolderSeen KvFlockHolderOfFile(unsigned long long dev, unsigned long long ino,
-                                      unsigned long long locksDev);
-// The same for the file open at fd.
-KvFlockHolderSeen KvFlockHolderOfFile(int fd);
 // An unconfirmed candidate in words: "<whose KV, or KvProcessWords>锁住了这个文件系统上一个与<lock>
 // 编号（inode）相同的文件，那可能就是<lock>，也可能是另一个子卷或快照中的文件（…无法确认）".
 std::string KvUnconfirmedHolderWords(const std::string &lock, long long pid,

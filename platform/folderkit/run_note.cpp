@@ -150,17 +150,15 @@ bool ReadNote(int fd, KvRunNoteInfo &info) {
 // whatever process now keeps the lock. A holder /proc hides may be the run,
 // except where the note's owner judges and the kernel says it is another
 // user's. Where /proc/locks names the file by its file system's device, not
-// stat's (btrfs), a line of its inode may be another subvolume's file: a run of
-// the owner is this note's holder where its descriptors show it holds this
-// very file, none where they show it does not, and unconfirmed where they may
-// not be read.
+// stat's (btrfs), the pass's look keeps only the lines whose holders'
+// descriptors show this very file held, or may not be read (a run of the owner
+// then unconfirmed).
 NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, const NoteLook &at) {
     const auto held = [fd] { return ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK; };
     if (!held())
         return NoteLock();
     const bool byOwner = ::geteuid() == owner;
     const unsigned long long dev = at.look.DeviceOf(fd, st.st_dev);
-    const bool otherFiles = dev != static_cast<unsigned long long>(st.st_dev);
     const auto judge = [&](const std::vector<KvLockHolder> &holders) {
         NoteLock lock;
         lock.is = NoteLock::Unseen;
@@ -169,14 +167,9 @@ NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, co
             const KvProcessSeen seen = KvSeeProcess(h.pid);
             switch (RunOf(seen, owner, since)) {
             case Writer::Runs:
-                if (otherFiles) {
-                    const KvHoldProof proof = KvProcessHoldsFlock(h.pid, st.st_dev, st.st_ino);
-                    if (proof == KvHoldProof::Not)
-                        break; // it holds another file of this number
-                    if (proof == KvHoldProof::Unreadable) {
-                        unconfirmed = unconfirmed ? unconfirmed : h.pid;
-                        break;
-                    }
+                if (!h.confirmed) {
+                    unconfirmed = unconfirmed ? unconfirmed : h.pid;
+                    break;
                 }
                 return NoteLock{NoteLock::Run, h.pid};
             case Writer::Hidden:
@@ -200,14 +193,14 @@ NoteLock SeeLock(int fd, const struct stat &st, uid_t owner, long long since, co
         }
         return lock;
     };
-    NoteLock lock = judge(at.look.HoldersOfHeld(dev, st.st_ino));
+    NoteLock lock = judge(at.look.HoldersOfHeld(dev, st.st_ino, st.st_dev));
     // The pass's read of /proc/locks may be older than this note: its line may be of an earlier
     // file of the same inode, whose holder has ended. A note is judged free of a run only by a
     // read made after it was opened, which may serve many notes.
     if (lock.is == NoteLock::Other && !at.look.ReadSince(at.opened)) {
         if (at.mayWait)
             return NoteLock{NoteLock::Later};
-        lock = judge(at.look.HoldersSince(dev, st.st_ino, at.opened));
+        lock = judge(at.look.HoldersSince(dev, st.st_ino, at.opened, st.st_dev));
     }
     // A holder that has ended while it was looked at let go of its lock as it ended: the lock is
     // free now, and the note is judged as such.
@@ -474,10 +467,13 @@ bool DropNote(int dfd, const std::string &entry, const struct stat &st, nlink_t 
     return ok;
 }
 
-struct timespec NoteAge(int fd, const struct stat &st) {
+struct timespec NoteAge(int fd, const struct stat &st, bool *born) {
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 &&
-        (sx.stx_mask & STATX_BTIME) && (sx.stx_mask & STATX_MTIME)) {
+    const bool given = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 &&
+                       (sx.stx_mask & STATX_BTIME) && (sx.stx_mask & STATX_MTIME);
+    if (born)
+        *born = given;
+    if (given) {
         const struct statx_timestamp &t = sx.stx_btime.tv_sec < sx.stx_mtime.tv_sec ||
                                                   (sx.stx_btime.tv_sec == sx.stx_mtime.tv_sec &&
                                                    sx.stx_btime.tv_nsec < sx.stx_mtime.tv_nsec)

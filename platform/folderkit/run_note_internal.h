@@ -71,8 +71,9 @@ struct NoteLook {
 // The note's age: its file's, the earlier of its birth and its modification
 // time where the file system gives a birth time, else its modification time;
 // never the time its text says (any member who may write the note may rewrite
-// that).
-struct timespec NoteAge(int fd, const struct stat &st);
+// that). born: whether a birth time was given (without one, any member who may
+// write the note can make its age "now").
+struct timespec NoteAge(int fd, const struct stat &st, bool *born = nullptr);
 // info: the note's text, where it is read whole; lock: who holds it, as the
 // pass's look at /proc/locks shows it (read again where that would judge it
 // free). A stopped run's note (KvRunNoteTimeStopped) whose lock no run of its

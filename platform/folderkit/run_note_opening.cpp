@@ -27,7 +27,8 @@ using kv_file::SameFile;
 
 namespace {
 // Written since the note: a modification time not older than the note's age
-// (NoteAge: its file's, which a member's touch of the note makes no later).
+// (NoteAge: its file's, which a member's touch of the note makes no later where
+// a birth time is kept; asked only there).
 // The change time is not asked: a copy of the project (cp -a) keeps
 // modification times and changes every change time.
 bool WrittenSince(const struct stat &st, const struct timespec &note) {
@@ -329,7 +330,8 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
         o.waiting.push_back(w);
         return Honoured::Running;
     }
-    const struct timespec age = NoteAge(fd, st);
+    bool born = true;
+    const struct timespec age = NoteAge(fd, st, &born);
     ::close(fd);
     const bool ownTemp = OtherNameIsOwnTemp(o, entry, st);
     const nlink_t names = st.st_nlink - (ownTemp ? 1 : 0);
@@ -378,7 +380,11 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
 
     // Only what the note's owner could reach and write by the road that leads
     // there is its run's: of those, one written since the note says the run
-    // wrote before it was killed.
+    // wrote before it was killed. Where the file system keeps no birth time, the
+    // note's age is its modification time, which a member's touch or a mark
+    // whose time was never set back makes "now": the run is taken to have
+    // written, and every result its owner could write is cleared (the record
+    // never is).
     bool written = false, anyThere = false;
     std::vector<std::string> owners;
     for (const std::vector<std::string> *list : {&data, &results})
@@ -391,10 +397,11 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
             const KvPlace byOwner = KvWalkAs(o.dir + n, KvWalkOp::Write, uid, o.groups);
             if (!byOwner.Usable() || !byOwner.exists || !SameFile(byOwner.st, p.st))
                 continue;
-            written = written || WrittenSince(byOwner.st, age);
+            written = written || (born && WrittenSince(byOwner.st, age));
             if (list == &results)
                 owners.push_back(n);
         }
+    written = written || (!born && !owners.empty());
     if (!written) { // killed before its first write: the old set stands
         const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
         if (held)

@@ -603,13 +603,13 @@ Verdict Judge(const Existing &e, const Held &h) {
 // that process has ended (it handed its lock to another, which /proc/locks does not name), that;
 // where /proc hides it from this user, that it may be another user's KV, or this user's own where
 // the kernel lets this user signal it. On btrfs, a line of the file's inode is its holder only
-// where that process's own descriptors show it (KvFlockHolderOfFile); one whose descriptors may not
-// be read is told as what it is, a process holding a file of this number. With seenOut, what /proc
-// shows of it.
+// where that process's own descriptors show it (KvFlockLook::HolderOf); one whose descriptors may
+// not be read is told as what it is, a process holding a file of this number. With seenOut, what
+// /proc shows of it.
 std::string HolderWords(const Existing &e, KvProcessSeen *seenOut = nullptr) {
-    const KvFlockHolderSeen holder =
-        e.fd >= 0 ? KvFlockHolderOfFile(e.fd)
-                  : KvFlockHolderSeen{KvFlockHolderOf(e.st.st_dev, e.st.st_ino)};
+    KvFlockLook look;
+    const KvFlockHolderSeen holder = look.HolderOf(
+        e.st.st_dev, e.st.st_ino, e.fd >= 0 ? look.DeviceOf(e.fd, e.st.st_dev) : e.st.st_dev);
     if (holder.pid <= 0)
         return {};
     const KvProcessSeen seen = KvSeeProcess(holder.pid);

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -117,7 +118,7 @@ TEST(FlockTable, NamesEachFilesHoldersAndIsReadAgainForAMissingLine) {
     ASSERT_EQ(sh->size(), 1u);
     EXPECT_FALSE((*sh)[0].write);
     EXPECT_EQ(table.Find(files[2].st.st_dev, files[2].st.st_ino), nullptr);
-    EXPECT_EQ(KvFlockHolders(files[0].st.st_dev, files[0].st.st_ino).size(), 1u);
+    EXPECT_EQ(KvFlockLook().HoldersOfHeld(files[0].st.st_dev, files[0].st.st_ino).size(), 1u);
 
     // Missed by the first read: found by the next.
     KvHideFlockLines(files[0].st.st_dev, files[0].st.st_ino, 1);
@@ -249,23 +250,58 @@ TEST(FlockProof, ADescriptorHoldingTheWriteLockProvesItsProcess) {
     EXPECT_EQ(KvFlockDevice(fd), st.st_dev);
     const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
+    EXPECT_EQ(KvFlockLook().Proves(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
+    EXPECT_EQ(KvFlockLook().Proves(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Not);
     ASSERT_EQ(::flock(other, LOCK_UN), 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Holds);
+    EXPECT_EQ(KvFlockLook().Proves(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Holds);
     // Another file of the same inode number elsewhere is not this one.
-    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev + 1, st.st_ino), KvHoldProof::Not);
+    EXPECT_EQ(KvFlockLook().Proves(::getpid(), st.st_dev + 1, st.st_ino), KvHoldProof::Not);
     // Its description's locks unread: nothing is proven either way.
     KvHideFdinfoOf(::getpid());
-    EXPECT_EQ(KvProcessHoldsFlock(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Unreadable);
+    EXPECT_EQ(KvFlockLook().Proves(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Unreadable);
     KvHideFdinfoOf(0);
     const pid_t gone = Start(false);
     Stop(gone);
-    EXPECT_EQ(KvProcessHoldsFlock(gone, st.st_dev, st.st_ino), KvHoldProof::Unreadable);
+    EXPECT_EQ(KvFlockLook().Proves(gone, st.st_dev, st.st_ino), KvHoldProof::Unreadable);
     ::close(other);
     ::close(fd);
+    std::filesystem::remove_all(dir);
+}
+
+// A pass reads a holder's descriptors once for every file asked of it; again only where they lack
+// the file and /proc/locks was read since (a lock taken after they were read).
+TEST(FlockProof, AHoldersDescriptorsAreReadOnceAPass) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kv_proofs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<int> fds;
+    std::vector<struct stat> sts;
+    const auto lockNew = [&] {
+        fds.push_back(
+            ::open((dir / std::to_string(fds.size())).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        sts.emplace_back();
+        ASSERT_GE(fds.back(), 0);
+        ASSERT_EQ(::fstat(fds.back(), &sts.back()), 0);
+        ASSERT_EQ(::flock(fds.back(), LOCK_EX), 0);
+    };
+    for (int i = 0; i < 20; ++i)
+        lockNew();
+    KvFlockLook look;
+    for (const struct stat &st : sts)
+        EXPECT_EQ(look.Proves(::getpid(), st.st_dev, st.st_ino), KvHoldProof::Holds);
+    EXPECT_EQ(look.DescriptorReads(), 1);
+    lockNew();
+    // No line of it read since: the pass's descriptors stand.
+    EXPECT_EQ(look.Proves(::getpid(), sts.back().st_dev, sts.back().st_ino), KvHoldProof::Not);
+    EXPECT_EQ(look.DescriptorReads(), 1);
+    look.ReadAgain();
+    EXPECT_EQ(look.Proves(::getpid(), sts.back().st_dev, sts.back().st_ino), KvHoldProof::Holds);
+    EXPECT_EQ(look.Proves(::getpid(), sts[0].st_dev, sts[0].st_ino), KvHoldProof::Holds);
+    EXPECT_EQ(look.DescriptorReads(), 2);
+    for (const int fd : fds)
+        ::close(fd);
     std::filesystem::remove_all(dir);
 }
 
@@ -297,12 +333,15 @@ TEST(FlockHolder, OnBtrfsIsConfirmedThroughItsOwnDescriptor) {
     });
     ASSERT_EQ(holder.Result(), '1');
     const long long pid = holder.Pid();
-    const KvFlockHolderSeen ofA = KvFlockHolderOfFile(fa), ofB = KvFlockHolderOfFile(fb);
+    const auto holderOf = [](int fd, const struct stat &st) {
+        return KvFlockLook().HolderOf(st.st_dev, st.st_ino, KvFlockDevice(fd));
+    };
+    const KvFlockHolderSeen ofA = holderOf(fa, sa), ofB = holderOf(fb, sb);
     EXPECT_EQ(ofA.pid, pid);
     EXPECT_TRUE(ofA.confirmed);
     EXPECT_EQ(ofB.pid, 0) << "another subvolume's file of the same number";
     KvHideFdinfoOf(pid);
-    const KvFlockHolderSeen unread = KvFlockHolderOfFile(fb);
+    const KvFlockHolderSeen unread = holderOf(fb, sb);
     KvHideFdinfoOf(0);
     EXPECT_EQ(unread.pid, pid);
     EXPECT_FALSE(unread.confirmed);

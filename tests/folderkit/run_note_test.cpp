@@ -1634,6 +1634,99 @@ TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
     }
 }
 
+// Whether the file system of path gives birth times.
+bool GivesBirthTimes(const fs::path &path) {
+    struct statx sx {};
+    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
+}
+
+// A note's age where the file system keeps no birth time is its modification time, which a
+// member's touch, or a stopped run's mark whose time was never set back, makes "now": a note
+// judged dead there is honoured as one whose run wrote, its item's books and drawings cleared and
+// named, the record kept, whatever their times. Where birth times are kept, a run killed before its
+// first write leaves the old set as it was.
+TEST_F(RunNoteTest, WithoutBirthTimesADeadNoteClearsItsItemsResults) {
+    enum class End { Killed, Touched, KilledInStop, FutimensFails };
+    const struct {
+        const char *name;
+        const char *book; // written by the run after its note; null: killed before its first write
+        End end;
+    } rows[] = {
+        {"killed, its note touched by a member", "killed run's book", End::Touched},
+        {"killed between the mark and its time", "stopped run's book", End::KilledInStop},
+        {"futimens failing in Stop()", "stopped run's book", End::FutimensFails},
+        {"killed before its first write", nullptr, End::Killed},
+    };
+    for (const bool born : {true, false}) {
+        if (born && !GivesBirthTimes(dir))
+            continue;
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (born ? ", birth times" : ", no birth times"));
+            OldSet();
+            Tick();
+            if (!born)
+                kv_seam::NoBirthTimes();
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t run = ::fork();
+            if (run == 0) {
+                bool refused = true;
+                std::shared_ptr<KvRunNote> note = KvStartRunNote("&KV_0001", refused);
+                if (!note)
+                    ::_exit(1);
+                if (row.book) {
+                    Tick();
+                    WriteRaw(dir / kBook, row.book);
+                }
+                if (row.end == End::KilledInStop)
+                    kv_seam::BeforeFutimens([] { return ::kill(::getpid(), SIGKILL), 0; });
+                if (row.end == End::FutimensFails)
+                    kv_seam::BeforeFutimens([] { return EIO; });
+                // A mark that does not let the note go ends with its KV.
+                if ((row.end == End::KilledInStop || row.end == End::FutimensFails) &&
+                    !note->Stop())
+                    ::_exit(0);
+                (void)!::write(ready[1], "w", 1);
+                ::pause();
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            char c = 0;
+            const bool lives = ::read(ready[0], &c, 1) == 1;
+            ::close(ready[0]);
+            if (row.end == End::Killed || row.end == End::Touched)
+                KillRun(run);
+            if (row.end == End::Touched) {
+                Tick();
+                ASSERT_EQ(::utimensat(AT_FDCWD,
+                                      (dir / KvRunNoteName("&KV_0001", ::geteuid())).c_str(),
+                                      nullptr, 0),
+                          0);
+            }
+            ASSERT_EQ(Notes().size(), 1u);
+            const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+            if (lives)
+                KillRun(run);
+            else
+                ::waitpid(run, nullptr, 0);
+            kv_seam::Reset();
+            EXPECT_TRUE(Notes().empty()) << said;
+            EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+            if (row.book || !born) {
+                EXPECT_NE(said.find("请重新计算这些项目：\n项目“顶板一”（&KV_0001）"),
+                          std::string::npos)
+                    << said;
+                EXPECT_FALSE(fs::exists(dir / kBook)) << said;
+                EXPECT_FALSE(fs::exists(dir / kDrawing)) << said;
+            } else {
+                EXPECT_EQ(said, "");
+                EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+                EXPECT_EQ(ReadRaw(dir / kDrawing), "old drawing");
+            }
+        }
+    }
+}
+
 // A note whose run still holds its lock, its time line rewritten by a member (to a stopped run's
 // mark in place, or to 1): the note stays live, the run's book kept; once the run is killed, the
 // note is honoured.

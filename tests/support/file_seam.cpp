@@ -42,6 +42,8 @@ std::map<std::string, int> g_noTempDir; // folder, errno
 std::atomic<int> g_everyTempDirErr{0};
 std::atomic<int> g_linkErr{0};
 std::atomic<int> g_flockErr{0};
+std::atomic<bool> g_noBirthTimes{false};
+std::function<int()> g_beforeFutimens;
 
 std::string Normal(const char *path) {
     std::error_code ec;
@@ -178,6 +180,17 @@ void Reset() {
     g_afterRename = nullptr;
     g_noCreate.clear();
     g_noTempDir.clear();
+    g_noBirthTimes = false;
+    g_beforeFutimens = nullptr;
+}
+
+void NoBirthTimes() {
+    g_noBirthTimes = true;
+}
+
+void BeforeFutimens(std::function<int()> fn) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_beforeFutimens = std::move(fn);
 }
 } // namespace kv_seam
 
@@ -452,6 +465,26 @@ extern "C" int stat(const char *path, struct stat *st) {
         }
     }
     return ::fstatat(AT_FDCWD, path, st, 0);
+}
+
+extern "C" int statx(int dirFd, const char *path, int flags, unsigned mask, struct statx *sx) {
+    const int rc = static_cast<int>(::syscall(SYS_statx, dirFd, path, flags, mask, sx));
+    if (rc == 0 && g_noBirthTimes)
+        sx->stx_mask &= ~static_cast<unsigned>(STATX_BTIME);
+    return rc;
+}
+
+extern "C" int futimens(int fd, const struct timespec times[2]) {
+    std::function<int()> before;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        before = g_beforeFutimens;
+    }
+    if (const int err = before ? before() : 0) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_utimensat, fd, nullptr, times, 0));
 }
 
 extern "C" int rename(const char *from, const char *to) {

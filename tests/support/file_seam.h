@@ -1,8 +1,9 @@
 // A seam under the file layer for the tests: the test programs run as root in
 // CI, which ignores file modes, so a read-only file, a full disk or a write
 // killed part-way are made here. The program's own access(), write(), pwrite(), linkat(),
-// openat(), rename(), unlink(), stat(), mkdtemp() and flock() (tests/support/file_seam.cpp, linked
-// into every test program) pass through to the system until a test arms them.
+// openat(), rename(), unlink(), stat(), statx(), futimens(), mkdtemp() and flock()
+// (tests/support/file_seam.cpp, linked into every test program) pass through to the system until a
+// test arms them.
 #pragma once
 
 #include <cerrno>
@@ -67,6 +68,10 @@ void AfterRename(std::function<void()> fn);
 // Every flock() fails with err until Reset(): a file system that keeps no OS locks (ENOLCK,
 // EOPNOTSUPP); 0 disarms.
 void FailFlock(int err = ENOLCK);
+// statx() gives no birth time (as ramfs and FUSE file systems give none) until Reset().
+void NoBirthTimes();
+// fn runs before each futimens() until Reset(); where it returns an errno, the call fails with it.
+void BeforeFutimens(std::function<int()> fn);
 // Regular-file writes and renames seen since the last Reset().
 int WritesSeen();
 int RenamesSeen();
