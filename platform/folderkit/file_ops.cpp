@@ -127,11 +127,11 @@ bool KeptForOtherNames(const KvPlace &p, bool replaceable) {
 
 // 0600: a save killed before its file's mode is set leaves bytes no one else
 // may read, whatever the file it was to replace allowed.
-int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName) {
+int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName, int access) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpName = TempNameFor(name);
         const int fd = ::openat(dirFd, tmpName.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

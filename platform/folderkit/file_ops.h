@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -68,7 +69,8 @@ bool KeptForOtherNames(const KvPlace &place, bool replaceable);
 // A temporary file in folder dirFd beside the entry name, made new there and
 // readable by this user alone (0600) until it takes its file's mode
 // (TakeGroupAndMode, or NewFileMode for a file made new); its name in tmpName.
-int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName);
+// Opened for writing only, or with `access` (O_RDWR).
+int CreateTempIn(int dirFd, const std::string &name, std::string &tmpName, int access = O_WRONLY);
 // The mode a file made new gets: 0666 less the process's umask, read without
 // changing it; 0644 where it cannot be read.
 mode_t NewFileMode();

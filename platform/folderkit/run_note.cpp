@@ -7,6 +7,7 @@
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
+#include "folderkit/name_lock.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/run_files.h"
 #include "folderkit/run_note_internal.h"
@@ -325,17 +326,19 @@ bool Name(int dirFd, const std::string &name, const std::string &path, const std
     return false;
 }
 
-// Where unnamed files are missing (some network file systems): the note whole
-// under a temporary name beside its name, then given its name. Its
-// mode is taken first, so that a member may open a left one, find its OS lock
-// free and remove it; as the group may then write it, it is cut to its text
-// after the write.
+// Where unnamed files are missing (some network file systems, FUSE drives): the
+// note whole under a temporary name beside its name, then given its name, then
+// held through it (HoldThroughName): its OS lock one every opener of the name
+// sees, on every file system. Its mode is taken first, so that a member may
+// open a left one, find its OS lock free and remove it; as the group may then
+// write it, it is cut to its text after the write.
 int MakeUnderTempName(int dirFd, const std::string &name, const std::string &path,
                       const std::string &text, const std::string &item,
                       const std::vector<std::string> &names, KvFlockLook &look, bool &refused) {
+    int err = EEXIST;
     for (int attempt = 0; attempt < 10; ++attempt) {
         std::string tmp;
-        const int fd = kv_file::CreateTempIn(dirFd, name, tmp);
+        const int fd = kv_file::CreateTempIn(dirFd, name, tmp, O_RDWR);
         if (fd < 0)
             return NoteNotMade(path, errno, refused);
         Step(kRunNoteStepOpened);
@@ -346,33 +349,45 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
             continue;
         }
         Step(kRunNoteStepLocked);
+        struct stat mine {};
         if (!KvWriteAtFd(fd, text.data(), text.size(), 0) ||
-            ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
-            const int err = errno;
+            ::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fstat(fd, &mine) != 0) {
+            err = errno;
             ::unlinkat(dirFd, tmp.c_str(), 0);
             ::close(fd);
             return NoteNotMade(path, err, refused);
         }
         Step(kRunNoteStepWritten);
         // An exclusive rename first: it leaves no moment at which the note has
-        // two names. A link, then the temporary's removal, where it is refused.
-        bool renamed = false;
+        // two names. A link where it is refused; the temporary's name goes once
+        // the name's lock is held.
         const bool named = Name(dirFd, name, path, item, look, refused, [&] {
             if (::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
-                return renamed = true;
+                return true;
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return false;
             return ::linkat(dirFd, tmp.c_str(), dirFd, name.c_str(), 0) == 0;
         });
-        const int err = errno;
-        if (named)
-            Step(kRunNoteStepNamed);
-        if (!renamed)
-            ::unlinkat(dirFd, tmp.c_str(), 0);
+        err = errno;
         if (named) {
-            Step(kRunNoteStepTempRemoved);
-            return fd;
+            Step(kRunNoteStepNamed);
+            const int held =
+                kv_file::HoldThroughName(dirFd, name, tmp, fd, mine, [](kv_file::NameStep s) {
+                    Step(s == kv_file::NameStep::Opened   ? kRunNoteStepNameOpened
+                         : s == kv_file::NameStep::Locked ? kRunNoteStepNameLocked
+                                                          : kRunNoteStepTempClosed);
+                });
+            if (held >= 0) {
+                Step(kRunNoteStepTempRemoved);
+                return held;
+            }
+            // Another process holds the note at its name, or another file lies
+            // there: this one's name goes while it is still this note; made anew.
+            err = EWOULDBLOCK;
+            kv_file::UnlinkIfStill(dirFd, name, mine);
+            continue;
         }
+        ::unlinkat(dirFd, tmp.c_str(), 0);
         ::close(fd);
         if (err == ENOENT && !refused)
             continue; // removed as a leftover before it had its name
@@ -380,7 +395,7 @@ int MakeUnderTempName(int dirFd, const std::string &name, const std::string &pat
         return NoteNotMade(path, err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ? EPERM : err,
                            refused);
     }
-    return -1;
+    return refused ? -1 : NoteNotMade(path, err, refused);
 }
 
 // The note's file, made whole before it has its name: unnamed in the folder
@@ -681,30 +696,30 @@ void KvRunNote::End() {
 bool KvRunNote::Stop() {
     if (fd_ < 0)
         return false;
-    const int fd = fd_;
-    struct stat st {};
-    std::string text;
-    KvRunNoteInfo info;
-    bool marked = false;
-    if (::fstat(fd, &st) == 0 && KvReadAtFd(fd, 0, kNoteMax + 1, text) &&
-        KvParseRunNote(text, info)) {
-        // The time is the fourth line: after the head, the process and the host.
-        size_t at = std::strlen(kKvRunNoteHead);
-        for (int line = 0; line < 2 && at != std::string::npos; ++line)
-            at = text.find('\n', at) + 1;
-        const size_t end = text.find('\n', at);
-        if (end != std::string::npos && end > at) {
-            std::string mark(end - at, '0');
-            mark[0] = '1';
-            const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-            marked = ::pwrite(fd, mark.data(), mark.size(), static_cast<off_t>(at)) ==
-                         static_cast<ssize_t>(mark.size()) &&
-                     ::futimens(fd, times) == 0;
-        }
+    // The time is the fourth line of the text this run wrote: after the head, the process and the
+    // host. Its descriptor need not read (a note made under a temporary name on some file systems).
+    size_t at = std::strlen(kKvRunNoteHead);
+    for (int line = 0; line < 2 && at != std::string::npos; ++line) {
+        at = text_.find('\n', at);
+        at = at == std::string::npos ? at : at + 1;
     }
-    if (!marked)
+    const size_t end = at == std::string::npos ? at : text_.find('\n', at);
+    if (end == std::string::npos || end == at)
         return false;
-    ::close(fd); // lets its OS lock go; the name stays for the next holder
+    std::string mark(end - at, '0');
+    mark[0] = '1';
+    struct stat st {};
+    const bool timeKnown = ::fstat(fd_, &st) == 0;
+    if (::pwrite(fd_, mark.data(), mark.size(), static_cast<off_t>(at)) !=
+        static_cast<ssize_t>(mark.size()))
+        return false;
+    // Marked now: a file system that cannot set its time back leaves it newer, no less a stopped
+    // run's.
+    if (timeKnown) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(fd_, times);
+    }
+    ::close(fd_); // lets its OS lock go; the name stays for the next holder
     fd_ = -1;
     return true;
 }
@@ -842,7 +857,8 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     info.dirDev = static_cast<unsigned long long>(dir.st_dev);
     // Not synced: a run's books are not either, and the note goes with them.
     KvFlockLook ownName;
-    const int fd = MakeNote(dirFd, name, path, KvRunNoteText(info), item, names, ownName, refused);
+    const std::string text = KvRunNoteText(info);
+    const int fd = MakeNote(dirFd, name, path, text, item, names, ownName, refused);
     if (fd < 0) { // refused, or a folder that takes no new name: nothing noted
         ::close(dirFd);
         return nullptr;
@@ -850,6 +866,7 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
     std::shared_ptr<KvRunNote> note(new KvRunNote);
     note->dirFd_ = dirFd;
     note->fd_ = fd;
+    note->text_ = text;
     note->name_ = name;
     note->path_ = path;
     Live()[path] = note;

@@ -74,8 +74,9 @@ class KvRunNote {
     // marked as a stopped run's and left for the next holder of the lock to clear. Its time line
     // is rewritten in place, through its own descriptor and while its OS lock is held, to a 1
     // followed by zeros of the same number of digits (every other byte and the length kept), its
-    // modification time set back to what it was; then the descriptor is closed, the name kept.
-    // False where the mark could not be written (the note is left as it was).
+    // modification time set back to what it was where the file system lets; then the descriptor
+    // is closed, the name kept. False only where the mark could not be written (the note is left
+    // as it was).
     bool Stop();
 
   private:
@@ -83,6 +84,7 @@ class KvRunNote {
     KvRunNote() = default;
     int dirFd_ = -1, fd_ = -1;
     std::string name_, path_;
+    std::string text_; // as written: Stop() marks it without reading it back
 };
 
 // Notes a run of `item` in G_strWorkPath (the project's held folder) before its
@@ -112,12 +114,16 @@ std::shared_ptr<KvRunNote> KvStartRunNote(const std::string &item, bool &refused
 // Tests only: called with each step of making a note (kRunNoteStep...), so that
 // a child process may end at any of them.
 enum KvRunNoteStep {
-    kRunNoteStepOpened = 1, // the file made, unnamed (or under a temporary name)
-    kRunNoteStepLocked,     // its OS lock taken
-    kRunNoteStepModeTaken,  // its group and mode taken
-    kRunNoteStepWritten,    // its text written
-    kRunNoteStepNamed,      // linked at its name
-    kRunNoteStepTempRemoved // the temporary name removed (without O_TMPFILE)
+    kRunNoteStepOpened = 1,  // the file made, unnamed (or under a temporary name)
+    kRunNoteStepLocked,      // its OS lock taken
+    kRunNoteStepModeTaken,   // its group and mode taken
+    kRunNoteStepWritten,     // its text written
+    kRunNoteStepNamed,       // linked at its name
+    kRunNoteStepTempRemoved, // the temporary name removed (without O_TMPFILE)
+    // Without O_TMPFILE, between kRunNoteStepNamed and kRunNoteStepTempRemoved:
+    kRunNoteStepNameOpened, // the name opened and found to be the note made
+    kRunNoteStepNameLocked, // its OS lock seen held through the name, or taken through it
+    kRunNoteStepTempClosed, // the temporary's descriptor closed (the name an inode of its own)
 };
 void KvSetRunNoteStepHook(void (*hook)(int step));
 // Tests only: notes are made as on a file system that refuses O_TMPFILE.

@@ -2,6 +2,7 @@
 
 #include "folderkit.h"
 #include "folderkit/fd_io.h"
+#include "folderkit/file_ops.h"
 #include "folderkit/write_kind.h"
 
 #include <algorithm>
@@ -127,9 +128,13 @@ struct NotedLock {
     bool osLocked = false;
     // Other machines change its file system unseen here: its name is looked at each second too.
     bool looked = false;
-    // There, where no OS lock is held, its text as noted: another KV's take-over in place
-    // rewrites the very file, which no look by device and inode sees.
+    // There, its text as noted: another KV's take-over in place rewrites the very file, which no
+    // look by device and inode sees; and where its OS lock is held, a KV that could not see that
+    // lock (a FUSE drive's name of an inode of its own) writes its own text over it.
     bool textKept = false;
+    // The text read through a fresh open of the name, never the held descriptor: where an OS lock
+    // is held, that descriptor's reads are served from its own cache (a FUSE drive).
+    bool textFresh = false;
     std::string text;
     int watch = -1;              // inotify; -1 where it could not be set
     int dirWd = -1, fileWd = -1; // its folder; its file (writes), only where not OS-locked
@@ -179,10 +184,26 @@ struct LookAt {
     int fd = -1;
     bool looked = false; // its held descriptor asked afresh too, and its text where kept
     bool textKept = false;
+    bool textFresh = false;
     std::string text;
 };
 LookAt LookOf(const NotedLock &l) {
-    return {l.in, l.name, l.dev, l.ino, l.fd, l.looked, l.textKept, l.text};
+    return {l.in, l.name, l.dev, l.ino, l.fd, l.looked, l.textKept, l.textFresh, l.text};
+}
+
+// The lock's text through a fresh open of its name in the folder held, only while the name holds
+// the file noted (dev, ino): a share's client reads it anew at an open.
+bool ReadNamedText(const KvDirHold &in, const std::string &name, unsigned long long dev,
+                   unsigned long long ino, std::string &text) {
+    const int fd =
+        ::openat(in.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && kv_file::SameFile(st, dev, ino) &&
+                      KvReadAtFd(fd, 0, kLockTextMax, text);
+    ::close(fd);
+    return read;
 }
 
 bool DirRemoved(const KvDirHold &in) {
@@ -211,7 +232,11 @@ bool LooksHeld(const LookAt &k) {
     if (::statx(k.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &sx) != 0)
         return errno != ESTALE; // removed on the server; a passing error tells nothing
     std::string now;
-    return !k.textKept || !KvReadAtFd(k.fd, 0, kLockTextMax, now) || now == k.text;
+    if (!k.textKept)
+        return true;
+    const bool read = k.textFresh ? ReadNamedText(*k.in, k.name, k.dev, k.ino, now)
+                                  : KvReadAtFd(k.fd, 0, kLockTextMax, now);
+    return !read || now == k.text;
 }
 
 bool SameTime(const struct timespec &a, const struct timespec &b) {
@@ -429,7 +454,9 @@ void WatchLock(NotedLock &l, int lockFd) {
         return;
     }
     l.looked = KvChangedByOtherMachines(l.fd);
-    l.textKept = l.looked && !l.osLocked && KvReadAtFd(l.fd, 0, kLockTextMax, l.text);
+    l.textFresh = l.looked && l.osLocked && l.in;
+    l.textKept = l.looked && (l.textFresh ? ReadNamedText(*l.in, l.name, l.dev, l.ino, l.text)
+                                          : KvReadAtFd(l.fd, 0, kLockTextMax, l.text));
     if (!(l.in && l.in->fd >= 0 && SetWatch(l)))
         FollowWatch(l); // the looks alone
 }

@@ -5,6 +5,7 @@
 #include "folderkit/fd_io.h"
 #include "folderkit/file_access.h"
 #include "folderkit/file_ops.h"
+#include "folderkit/name_lock.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/run_files.h"
@@ -197,13 +198,15 @@ std::map<std::pair<dev_t, ino_t>, bool> g_osLockTaken;
 
 // Takes the OS lock of fd; false only when another holds it (a file system that keeps no such
 // locks lets every taker through, as it did QLockFile's). Whether it was taken is recorded
-// (OsLockTaken).
-bool TakeOsLock(int fd) {
+// (OsLockTaken). With stOut, the file's status (its st_ino 0 where it could not be read).
+bool TakeOsLock(int fd, struct stat *stOut = nullptr) {
     const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const int err = errno;
     struct stat st {};
     if (::fstat(fd, &st) == 0)
         g_osLockTaken[{st.st_dev, st.st_ino}] = taken;
+    if (stOut)
+        *stOut = st;
     errno = err;
     return taken || err != EWOULDBLOCK;
 }
@@ -253,10 +256,14 @@ bool IsLockTemp(const char *n) {
 // Makes the file `name` in dirFd whole, with `text`, its mode shared with the folder's group
 // (ShareWithGroup) and its OS lock taken, never over one that is there: written under a temporary
 // name beside it first (KvTempNameFor(tmpOf): random, so that names another user makes ahead
-// never take them all), then linked into place, so that no one sees it empty, cut short or of
-// another mode. The new file's descriptor, or -1 with errno (EEXIST: one is there).
-int MakeWhole(int dirFd, const std::string &name, const std::string &text,
-              const std::string &tmpOf) {
+// never take them all), then linked into place, so that no one sees it empty or of another mode.
+// With throughName (the lock and its turn), its OS lock is one every opener of the name sees
+// (HoldThroughName): the text is linked short of its last byte, the sixth line's end, which no
+// reader takes for a whole lock (the free-lock rule passes it by, and the process it names is
+// asked), and ended only once the name's lock is held. The new file's descriptor, or -1 with
+// errno (EEXIST: one is there, or another process holds the name).
+int MakeWhole(int dirFd, const std::string &name, const std::string &text, const std::string &tmpOf,
+              bool throughName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string tmp = KvTempNameFor(tmpOf);
         int fd =
@@ -269,12 +276,15 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
         // Before anything else: a KV killed at its next step leaves a file the group may remove.
         ShareWithGroup(fd, dirFd);
         Step(kLockStepTempMade);
-        if (!TakeOsLock(fd)) { // another removes it as a leftover: try again
+        struct stat mine {};
+        if (!TakeOsLock(fd, &mine)) { // another removes it as a leftover: try again
             ::close(fd);
             continue;
         }
         Step(kLockStepTempLocked);
-        if (!WriteFromStart(fd, text)) {
+        const size_t first = throughName && !text.empty() ? text.size() - 1 : text.size();
+        // A new file's offset is its start.
+        if (!KvWriteWholeFd(fd, text.substr(0, first)) || (::fsync(fd) != 0 && errno != EINVAL)) {
             const int e = errno;
             ::unlinkat(dirFd, tmp.c_str(), 0);
             ::close(fd);
@@ -286,10 +296,32 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
         if (placed != 0 && errno != EEXIST && errno != ENOENT) // a file system without links
             placed = ::renameat2(dirFd, tmp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
         const int e = errno;
-        if (placed == 0) {
+        if (placed == 0 && !throughName) {
             Step(kLockStepLinked);
             ::unlinkat(dirFd, tmp.c_str(), 0); // gone already after a rename
             Step(kLockStepTempRemoved);
+            return fd;
+        }
+        if (placed == 0) {
+            Step(kLockStepLinked);
+            fd = kv_file::HoldThroughName(dirFd, name, tmp, fd, mine, [](kv_file::NameStep s) {
+                Step(s == kv_file::NameStep::Opened   ? kLockStepNameOpened
+                     : s == kv_file::NameStep::Locked ? kLockStepNameLocked
+                                                      : kLockStepTempClosed);
+            });
+            if (fd < 0)
+                return -1;
+            Step(kLockStepTempRemoved);
+            if (first < text.size() && (!KvWriteAtFd(fd, text.data() + first, text.size() - first,
+                                                     static_cast<off_t>(first)) ||
+                                        (::fsync(fd) != 0 && errno != EINVAL))) {
+                const int e2 = errno;
+                RemoveIfSame(dirFd, name, mine);
+                ::close(fd);
+                errno = e2;
+                return -1;
+            }
+            Step(kLockStepEnded);
             return fd;
         }
         ::unlinkat(dirFd, tmp.c_str(), 0);
@@ -300,7 +332,7 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
             errno = e;
             return -1;
         }
-        // Neither links nor exclusive renames here: made in place, as QLockFile makes it.
+        // Neither links nor exclusive renames: made in place, as QLockFile makes it.
         fd =
             ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0)
@@ -311,8 +343,7 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
         // that found it empty and was told to take it): the lock is that process's now, and is
         // left to it, name and all. Once this one holds the OS lock, no taker can come between.
         const bool locked = TakeOsLockSoon(fd) || errno != EWOULDBLOCK;
-        struct stat mine {
-        }, named{};
+        struct stat named {};
         if (!locked || ::fstat(fd, &mine) != 0 ||
             ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !SameFile(named, mine.st_dev, mine.st_ino)) {
@@ -334,7 +365,7 @@ int MakeWhole(int dirFd, const std::string &name, const std::string &text,
 }
 
 int MakeWhole(int dirFd, const std::string &name, const std::string &text) {
-    return MakeWhole(dirFd, name, text, name);
+    return MakeWhole(dirFd, name, text, name, true);
 }
 
 // Writes `text` over the record at its name in h's directory, in place (another member's record
@@ -377,7 +408,7 @@ void WriteRecord(Held &h) {
     // Made as the lock is, so that it is never seen with a mode the group may not write; its
     // temporary names are the lock's, whose leftovers the next holder removes. An earlier
     // holder's record that stayed (another member's in a sticky folder) is written in place.
-    int fd = MakeWhole(h.DirFd(), name, text, kWorkDirLockName);
+    int fd = MakeWhole(h.DirFd(), name, text, kWorkDirLockName, false);
     if (fd < 0 && errno == EEXIST)
         fd = RewriteRecord(h, text);
     if (fd < 0)
@@ -405,7 +436,10 @@ struct Existing {
     // Its text is a whole lock's: five lines, each ended, and the sixth ended where there is one
     // (never a text caught before its writer has written it all).
     bool whole = false;
-    bool sixthLine = false;  // something after the fifth line (a folder named, or not)
+    bool sixthLine = false; // something after the fifth line (a folder named, or not)
+    // A sixth line not yet ended (a lock caught before its last byte, or its maker killed there)
+    // read as naming a folder: it counts only where it names this very folder.
+    bool cutFolder = false;
     bool notRegular = false; // no regular file (a FIFO, a device…): never opened, e.st says what
     KvLockFileInfo info;
     ~Existing() { KvCloseFd(fd); }
@@ -421,7 +455,7 @@ Names FolderNamed(const Existing &e, const Held &h) {
     const bool same = e.info.dirIno == static_cast<unsigned long long>(h.at->ino) &&
                       (!OfThisMachine(e.info, true) ||
                        e.info.dirDev == static_cast<unsigned long long>(h.at->dev));
-    return same ? Names::This : Names::Other;
+    return same ? Names::This : e.cutFolder ? Names::None : Names::Other;
 }
 
 // A lock no process holds whose text names another folder is one of two things, told by its names
@@ -450,7 +484,7 @@ bool ReadText(int fd, std::string &bytes) {
 void ReadInfo(Existing &e) {
     std::string bytes;
     e.known = ReadText(e.fd, bytes) && KvParseLockFileText(bytes, e.info);
-    e.whole = e.sixthLine = false;
+    e.whole = e.sixthLine = e.cutFolder = false;
     if (!e.known)
         return;
     size_t at = 0;
@@ -463,6 +497,15 @@ void ReadInfo(Existing &e) {
         return; // fewer than five lines
     e.sixthLine = at < bytes.size();
     e.whole = !e.sixthLine || bytes.find('\n', at) != std::string::npos;
+    // A lock made through its name is linked short of its sixth line's end: a KV killed before
+    // it ends it leaves its folder named all the same (in a sticky folder the next member then
+    // takes it over in place, whatever names it has).
+    KvLockFileInfo cut;
+    if (!e.whole && KvParseLockFileText(bytes + "\n", cut) && cut.namesDir) {
+        e.info.namesDir = e.cutFolder = true;
+        e.info.dirIno = cut.dirIno;
+        e.info.dirDev = cut.dirDev;
+    }
 }
 
 // Looks at the lock file `name` in the folder held (dirFd): false when there is none (gone
@@ -582,7 +625,8 @@ Verdict Judge(const Existing &e, const Held &h) {
     // Written in this boot of this machine, where OS locks are kept and no process holds this one:
     // its KV let go of it (a project closed for a lock it could not remove) or ended, whatever
     // process the text names. A text not yet whole may be one the in-place road is writing, whose
-    // name comes before its OS lock: not judged so. A lock of another machine may be held where
+    // name comes before its OS lock, or one linked before the name's own lock was taken (a FUSE
+    // drive): not judged so. A lock of another machine may be held where
     // this one cannot see its OS lock (a network file system).
     if (e.osFree && e.whole && OfThisMachine(e.info, true))
         return Verdict::Stale;

@@ -116,5 +116,11 @@ enum KvLockStep {
     kLockStepRecorded,     // the record written beside it
     kLockStepNamedInPlace, // neither links nor exclusive renames: the lock's name made, empty,
                            // before its OS lock and its text
+    // The lock or its turn, after kLockStepLinked (its text then short of its last byte):
+    kLockStepNameOpened, // the name opened and found to be the file made
+    kLockStepNameLocked, // its OS lock seen held through the name, or taken through it
+    kLockStepTempClosed, // the temporary's descriptor closed (where the name is an inode of its
+                         // own)
+    kLockStepEnded,      // after kLockStepTempRemoved: the text's last byte written and synced
 };
 void KvSetLockStepHook(void (*hook)(int step));

@@ -8,6 +8,7 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
+#include "folderkit/name_lock.h"
 #include "folderkit/run_files.h"
 #include "folderkit/run_note.h"
 #include "folderkit/safe_open.h"
@@ -98,8 +99,9 @@ class LockLostRun : public ::testing::Test {
     }
     static std::string LockOf(const std::string &dir) { return dir + kWorkDirLockName; }
     // The table of roads by which C's lock lets go while its run computes; `second`'s KV opens
-    // the project meanwhile.
-    void Rows(uid_t second);
+    // the project meanwhile. With namesApart, C's KV makes its lock and note as on a FUSE drive:
+    // no unnamed files, and each name an inode of its own for OS locks (the seams).
+    void Rows(uid_t second, bool namesApart = false);
 
     QTemporaryDir root_;
     KvScriptedResponder responder_;
@@ -131,7 +133,7 @@ bool ToldOnce(const KvScriptedResponder &r) {
 // same loss shows another; C's note is left marked as a stopped run's, free; C's release leaves
 // the second's lock. The second's next opening clears C's partial set and names the item; the
 // second's own save stays.
-void LockLostRun::Rows(uid_t secondUser) {
+void LockLostRun::Rows(uid_t secondUser, bool namesApart) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to act as several members of a group";
     ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
@@ -161,6 +163,8 @@ void LockLostRun::Rows(uid_t secondUser) {
         std::optional<KvRunFiles> run;
         TwoStepChild c(
             [&] {
+                KvSetRunNoteWithoutTmpfile(namesApart);
+                KvSetNameLocksApart(namesApart);
                 if (!KvLockWorkDir(dir))
                     return '0';
                 G_strWorkPath = dir;
@@ -273,6 +277,13 @@ TEST_F(LockLostRun, ARunWhoseLockLetGoWritesNoneOfItsResultsAndIsClearedNext) {
 // runs.
 TEST_F(LockLostRun, AnotherMembersRunBesideTheStoppedOneIsRefusedAndItsNextOpeningClears) {
     Rows(kX);
+}
+
+// The same where C's KV makes its lock and its note under temporary names, each name an inode of
+// its own for OS locks (a FUSE drive): the stopped run's note is marked through the descriptor it
+// was named with, and X's next opening clears C's partial set.
+TEST_F(LockLostRun, OnADriveOfAnInodePerNameTheStoppedRunsNoteIsMarkedAndCleared) {
+    Rows(kX, true);
 }
 
 // Every kind of write into the project asks the lock: once it let go (moved away here), a

@@ -8,6 +8,7 @@
 #include "../support/work_dir.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
+#include "folderkit/name_lock.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/run_note.h"
 #include "folderkit/scratch_file.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1281,15 +1283,29 @@ TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
     EXPECT_EQ(ReadRaw(dir / kBook), "old book");
 }
 
-// A run killed between its note's naming and the temporary name's removal (a
-// folder without unnamed files; an exclusive rename there, else a link where
-// the rename is refused), in a sticky group folder: its note counts as of one
-// name, so another member's run is not refused and voids it.
+// A run killed at each step between its note's naming and the temporary name's
+// removal (a folder without unnamed files; an exclusive rename there, else a
+// link where the rename is refused; the name's lock taken where each name is an
+// inode of its own), in a sticky group folder: its note counts as of one name,
+// so another member's run is not refused and voids it.
 TEST_F(RunNoteTest, AKillOnTheTemporaryRoadLeavesNoNoteOfTwoNames) {
     if (!root)
         GTEST_SKIP() << "needs other users";
-    for (const bool renameRefused : {false, true}) {
-        SCOPED_TRACE(renameRefused ? "linked" : "renamed");
+    struct Row {
+        bool renameRefused, apart;
+        int step;
+    };
+    std::vector<Row> rows;
+    for (const bool renameRefused : {false, true})
+        for (const bool apart : {false, true})
+            for (const int step : {kRunNoteStepNamed, kRunNoteStepNameOpened,
+                                   kRunNoteStepNameLocked, kRunNoteStepTempClosed})
+                if (apart || step != kRunNoteStepTempClosed)
+                    rows.push_back({renameRefused, apart, step});
+    for (const Row &row : rows) {
+        const bool renameRefused = row.renameRefused;
+        SCOPED_TRACE(std::string(renameRefused ? "linked" : "renamed") +
+                     (row.apart ? ", names apart" : "") + ", step " + std::to_string(row.step));
         fs::remove_all(dir);
         fs::create_directory(dir);
         SharedSet(03775, kOwner, 0664);
@@ -1297,9 +1313,10 @@ TEST_F(RunNoteTest, AKillOnTheTemporaryRoadLeavesNoNoteOfTwoNames) {
         if (child == 0) {
             if (!kv_user::Become(Member(kRunner)))
                 ::_exit(1);
-            g_dieAt = kRunNoteStepNamed;
+            g_dieAt = row.step;
             KvSetRunNoteStepHook(DieAtStep);
             KvSetRunNoteWithoutTmpfile(true);
+            KvSetNameLocksApart(row.apart);
             // The child's private folder (whose lock file is put in place by a rename) is made
             // first: the rename refused is the note's.
             KvPrivateScratchPath("x");
@@ -1581,54 +1598,76 @@ TEST(RunNoteText, AStoppedRunsTimeIsAOneFollowedOnlyByZeros) {
 // length and modification time kept), lets its lock go and keeps its name: a later opening judges
 // it dead at once, though the process its text names (this one, a KV of its owner started before
 // the note) still runs, and clears and names the run's book; on a folder whose file system gives
-// no birth times too.
+// no birth times too. So on every road of the note's making: unnamed, and under a temporary name
+// (whose descriptor this process may not have opened for reading), there also where each name is
+// an inode of its own for OS locks (the seam: the note held through its name).
 TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
+    enum class Road { Unnamed, TempName, NamesApart };
+    struct Seams {
+        explicit Seams(Road road) {
+            KvSetRunNoteWithoutTmpfile(road != Road::Unnamed);
+            KvSetNameLocksApart(road == Road::NamesApart);
+        }
+        ~Seams() {
+            KvSetRunNoteWithoutTmpfile(false);
+            KvSetNameLocksApart(false);
+        }
+    };
     for (const bool ramfs : {false, true}) {
-        SCOPED_TRACE(ramfs ? "no birth times (ramfs)" : "birth times");
         if (ramfs && (!root || ::mount("ramfs", dir.c_str(), "ramfs", 0, nullptr) != 0))
             GTEST_SKIP() << "no ramfs may be mounted here";
-        OldSet();
-        Tick();
-        bool refused = true;
-        std::shared_ptr<KvRunNote> note = KvStartRunNote("&KV_0001", refused);
-        ASSERT_TRUE(note);
-        ASSERT_FALSE(refused);
-        const std::string before = ReadRaw(note->Path());
-        KvRunNoteInfo info;
-        ASSERT_TRUE(KvParseRunNote(before, info));
-        EXPECT_EQ(info.pid, ::getpid());
-        struct stat made {};
-        ASSERT_EQ(::stat(note->Path().c_str(), &made), 0);
-        Tick();
-        WriteRaw(dir / kBook, "stopped run's book");
-        const int probe = ::open(note->Path().c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(probe, 0);
-        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+        for (const Road road : {Road::Unnamed, Road::TempName, Road::NamesApart}) {
+            SCOPED_TRACE(std::string(ramfs ? "no birth times (ramfs)" : "birth times") +
+                         (road == Road::Unnamed    ? ", unnamed"
+                          : road == Road::TempName ? ", under a temporary name"
+                                                   : ", under a temporary name, names apart"));
+            OldSet();
+            Tick();
+            bool refused = true;
+            std::optional<Seams> seams(road);
+            std::shared_ptr<KvRunNote> note = KvStartRunNote("&KV_0001", refused);
+            seams.reset();
+            ASSERT_TRUE(note);
+            ASSERT_FALSE(refused);
+            const std::string before = ReadRaw(note->Path());
+            KvRunNoteInfo info;
+            ASSERT_TRUE(KvParseRunNote(before, info));
+            EXPECT_EQ(info.pid, ::getpid());
+            struct stat made {};
+            ASSERT_EQ(::stat(note->Path().c_str(), &made), 0);
+            EXPECT_EQ(made.st_nlink, 1u) << "no temporary name left";
+            Tick();
+            WriteRaw(dir / kBook, "stopped run's book");
+            const int probe = ::open(note->Path().c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(probe, 0);
+            EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "held through its name";
 
-        ASSERT_TRUE(note->Stop());
-        const std::string after = ReadRaw(note->Path());
-        EXPECT_EQ(after, Marked(info));
-        EXPECT_EQ(after.size(), before.size());
-        struct stat marked {};
-        ASSERT_EQ(::stat(note->Path().c_str(), &marked), 0);
-        EXPECT_EQ(marked.st_mtim.tv_sec, made.st_mtim.tv_sec);
-        EXPECT_EQ(marked.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
-        EXPECT_EQ(marked.st_ino, made.st_ino); // the very file, its name kept
-        EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "its lock let go";
-        ::close(probe);
-        const std::string path = note->Path();
-        note.reset(); // a stopped note stays
-        EXPECT_EQ(ReadRaw(path), after);
+            ASSERT_TRUE(note->Stop());
+            const std::string after = ReadRaw(note->Path());
+            EXPECT_EQ(after, Marked(info));
+            EXPECT_EQ(after.size(), before.size());
+            struct stat marked {};
+            ASSERT_EQ(::stat(note->Path().c_str(), &marked), 0);
+            EXPECT_EQ(marked.st_mtim.tv_sec, made.st_mtim.tv_sec);
+            EXPECT_EQ(marked.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
+            EXPECT_EQ(marked.st_ino, made.st_ino); // the very file, its name kept
+            EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "its lock let go";
+            ::close(probe);
+            const std::string path = note->Path();
+            note.reset(); // a stopped note stays
+            EXPECT_EQ(ReadRaw(path), after);
 
-        // Judged by another process of this user, while this one (its text's) runs.
-        const std::string said = kv_user::Run({::geteuid(), ::getegid(), {}}, [] {
-            return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
-        });
-        EXPECT_NE(said.find("请重新计算这些项目：\n项目“顶板一”（&KV_0001）"), std::string::npos)
-            << said;
-        EXPECT_FALSE(fs::exists(dir / kBook)) << said;
-        EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
-        EXPECT_TRUE(Notes().empty());
+            // Judged by another process of this user, while this one (its text's) runs.
+            const std::string said = kv_user::Run({::geteuid(), ::getegid(), {}}, [] {
+                return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
+            });
+            EXPECT_NE(said.find("请重新计算这些项目：\n项目“顶板一”（&KV_0001）"),
+                      std::string::npos)
+                << said;
+            EXPECT_FALSE(fs::exists(dir / kBook)) << said;
+            EXPECT_EQ(ReadRaw(dir / "&KV_0001.dat"), Utf8ToGbk(kRecordText));
+            EXPECT_TRUE(Notes().empty());
+        }
         if (ramfs)
             ::umount2(dir.c_str(), MNT_DETACH);
     }

@@ -380,10 +380,12 @@ TEST_F(WorkDirId, AGivenLocksWriteCountsUnlessItsOsLockIsHeld) {
 
 // On a file system that other machines change (NFS, FUSE, by the seam of its type), the lock is
 // looked at once a second by the watch's thread and at each check, its name by device and inode
-// and, where no OS lock is held, its text against the text noted; its change time never counts.
-// Here with no watch set (by the seam), so that the look alone decides: a `cp -al`, a same-mode
-// chmod, a touch or an extended attribute close nothing; a copy put in the moved name's place, or
-// another KV's text written in place where no OS lock is held, close at the next look.
+// and its text against the text noted (read through a fresh open of its name where an OS lock is
+// held: a FUSE drive serves the held descriptor's reads from its cache); its change time never
+// counts. Here with no watch set (by the seam), so that the look alone decides: a `cp -al`, a
+// same-mode chmod, a touch, an extended attribute or its own text written again close nothing; a
+// copy put in the moved name's place, or another KV's text written in place (one that could not
+// see this KV's OS lock through another view of the folder), close at the next look.
 TEST_F(WorkDirId, AShareIsLookedAtByNameAndTextNeverByChangeTime) {
     const struct {
         const char *name;
@@ -429,10 +431,20 @@ TEST_F(WorkDirId, AShareIsLookedAtByNameAndTextNeverByChangeTime) {
              ::close(fd);
          },
          false},
-        {"nfs: text written in place, its OS lock held", NFS_SUPER_MAGIC, true,
+        {"nfs: another KV's text written in place, its OS lock held", NFS_SUPER_MAGIC, true,
          [](const std::string &, const std::string &lock) {
              const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
              ASSERT_EQ(::pwrite(fd, "LOCK", 4, 0), 4);
+             ::close(fd);
+         },
+         false},
+        {"fuse: its own text written again, its OS lock held", FUSE_SUPER_MAGIC, true,
+         [](const std::string &, const std::string &lock) {
+             const std::string text = ReadRaw(lock);
+             ASSERT_FALSE(text.empty());
+             const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0),
+                       static_cast<ssize_t>(text.size()));
              ::close(fd);
          },
          true},

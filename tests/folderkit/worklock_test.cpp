@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "corekit.h"
 #include "folderkit/file_access.h"
+#include "folderkit/name_lock.h"
 #include "folderkit/process_seen.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
@@ -26,6 +27,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -62,6 +64,8 @@ class WorkDirLock : public ::testing::Test {
         if (app_)
             app_->TearDown();
         kv_seam::FailFlock(0);
+        KvSetNameLocksApart(false);
+        KvSetLockStepHook(nullptr);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir(); // the lock noted its folder as the project's
         KvSetLockWatchRefused(0);
@@ -830,47 +834,152 @@ void DieAtStep(int step) {
 }
 } // namespace
 
-// A KV killed at any step of taking a lock, a new one or one taken over from a dead KV, leaves
-// no lock file without its text: the next KV opens with no question, and the names left beside
-// the lock are gone once it holds it.
+// A KV killed at any step of taking a lock, a new one or one taken over from a dead KV (the turn's
+// steps), leaves no lock file without its text that the next KV asks about: it opens with no
+// question, and the names left beside the lock are gone once it holds it. Also where each name is
+// an inode of its own for OS locks (the seam), whose road takes the name's lock and closes the
+// temporary's descriptor before its name goes.
 TEST_F(WorkDirLock, AKvKilledWhileTakingTheLockLeavesNoQuestion) {
-    const int fresh[] = {kLockStepTempMade, kLockStepTempLocked,  kLockStepTempWritten,
-                         kLockStepLinked,   kLockStepTempRemoved, kLockStepRecorded};
-    const int takeOver[] = {kLockStepTurnTaken, kLockStepOldLocked, kLockStepOldRemoved,
-                            kLockStepLinked, kLockStepRecorded};
     int n = 0;
-    for (const bool deadHolder : {false, true}) {
-        for (const int step : deadHolder
-                                  ? std::vector<int>(std::begin(takeOver), std::end(takeOver))
-                                  : std::vector<int>(std::begin(fresh), std::end(fresh))) {
-            SCOPED_TRACE(std::string(deadHolder ? "taking over, step " : "new, step ") +
-                         std::to_string(step));
-            const std::string dir = Dir((std::string("k") + std::to_string(n++)).c_str());
-            if (deadHolder) {
-                ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+    for (const bool apart : {false, true}) {
+        std::vector<int> fresh = {kLockStepTempMade,    kLockStepTempLocked, kLockStepTempWritten,
+                                  kLockStepLinked,      kLockStepNameOpened, kLockStepNameLocked,
+                                  kLockStepTempRemoved, kLockStepEnded,      kLockStepRecorded};
+        std::vector<int> takeOver = {kLockStepTurnTaken, kLockStepOldLocked,  kLockStepOldRemoved,
+                                     kLockStepLinked,    kLockStepNameOpened, kLockStepNameLocked,
+                                     kLockStepEnded,     kLockStepRecorded};
+        if (apart) {
+            fresh.push_back(kLockStepTempClosed);
+            takeOver.push_back(kLockStepTempClosed);
+        }
+        for (const bool deadHolder : {false, true}) {
+            for (const int step : deadHolder ? takeOver : fresh) {
+                SCOPED_TRACE(std::string(apart ? "names apart, " : "") +
+                             (deadHolder ? "taking over, step " : "new, step ") +
+                             std::to_string(step));
+                const std::string dir = Dir((std::string("k") + std::to_string(n++)).c_str());
+                if (deadHolder) {
+                    ASSERT_TRUE(OtherHolder(LockOf(dir), false).Locked());
+                }
+                g_dieAt = step;
+                ChildRun killed([&] {
+                    KvSetNameLocksApart(apart);
+                    KvSetLockStepHook(DieAtStep);
+                    KvLockWorkDir(dir);
+                    return '0'; // never reached the step
+                });
+                EXPECT_EQ(killed.Release(), kDied);
+                responder_.questions.clear();
+                EXPECT_TRUE(KvLockWorkDir(dir));
+                EXPECT_EQ(KvLockedWorkDir(), dir);
+                EXPECT_TRUE(responder_.questions.empty());
+                EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
+                EXPECT_EQ(Bytes(RecordOf(dir)).toStdString(), RecordFor(dir));
+                // A turn left by a KV killed in it stays until the next take-over's turn removes
+                // it.
+                QStringList left = QDir(QString::fromStdString(dir))
+                                       .entryList(QDir::Files | QDir::Hidden | QDir::System);
+                left.removeAll(".Kavrell.lock.rmlock");
+                EXPECT_EQ(left, QStringList({".Kavrell.lock", ".Kavrell.lock.dir"}))
+                    << left.join(' ').toStdString();
+                KvReleaseWorkDirLock();
             }
-            g_dieAt = step;
-            ChildRun killed([&] {
-                KvSetLockStepHook(DieAtStep);
-                KvLockWorkDir(dir);
-                return '0'; // never reached the step
-            });
-            EXPECT_EQ(killed.Release(), kDied);
-            responder_.questions.clear();
-            EXPECT_TRUE(KvLockWorkDir(dir));
-            EXPECT_EQ(KvLockedWorkDir(), dir);
-            EXPECT_TRUE(responder_.questions.empty());
-            EXPECT_EQ(PidOfLock(dir), static_cast<qint64>(::getpid()));
-            EXPECT_EQ(Bytes(RecordOf(dir)).toStdString(), RecordFor(dir));
-            // A turn left by a KV killed in it stays until the next take-over's turn removes it.
-            QStringList left = QDir(QString::fromStdString(dir))
-                                   .entryList(QDir::Files | QDir::Hidden | QDir::System);
-            left.removeAll(".Kavrell.lock.rmlock");
-            EXPECT_EQ(left, QStringList({".Kavrell.lock", ".Kavrell.lock.dir"}))
-                << left.join(' ').toStdString();
-            KvReleaseWorkDirLock();
         }
     }
+}
+
+// Where each name of a file is an inode of its own for OS locks (a FUSE drive; here the seam that
+// lets go of the lock taken through the temporary right after its link), the lock is held through
+// its name: this user's second window and another member's KV are refused, naming the first KV's
+// process, and the first keeps its project.
+TEST_F(WorkDirLock, ALockIsHeldThroughItsNameWhereEachNameIsAnInodeOfItsOwn) {
+    ASSERT_EQ(::chmod(root_.path().toStdString().c_str(), 0755), 0);
+    struct Row {
+        const char *name;
+        uid_t second; // 0: this user
+    };
+    int n = 0;
+    for (const Row &r :
+         {Row{"this user's second window", 0}, Row{"another member's KV", kv_seam::kForeignId}}) {
+        SCOPED_TRACE(r.name);
+        if (r.second != 0 && ::geteuid() != 0) {
+            continue; // another user needs root
+        }
+        const std::string dir = Dir(("apart" + std::to_string(n++)).c_str());
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        TwoStepChild first(
+            [&] {
+                KvSetNameLocksApart(true);
+                return KvLockWorkDir(dir) && KvLockedWorkDir() == dir ? '1' : '0';
+            },
+            [&] { return KvWorkDirLockHolds() && KvLockedWorkDir() == dir ? '1' : '0'; },
+            kv_user::Ids{});
+        ASSERT_EQ(first.First(), '1');
+        const qint64 firstPid = PidOfLock(dir);
+        ASSERT_GT(firstPid, 0);
+        const QByteArray lock = Bytes(LockOf(dir));
+        ChildRun second(Opens(dir, {std::to_string(firstPid)}), r.second, r.second);
+        EXPECT_EQ(second.Result(), 'r') << "1: opened beside the first, b: not named, q: asked";
+        second.Release(); // it holds copies of the first's pipes
+        EXPECT_EQ(Bytes(LockOf(dir)), lock);
+        EXPECT_EQ(first.Then(), '1') << "the first KV lost its project";
+        first.End();
+    }
+}
+
+namespace {
+// A lock file's text is whole: five lines, and a sixth ended where there is one.
+bool WholeLockText(const std::string &t) {
+    return std::count(t.begin(), t.end(), '\n') >= 5 && t.back() == '\n';
+}
+// The lock's maker waits a moment once it has opened its name, before it asks the name's lock:
+// an opener looking then meets the name with its OS lock free.
+void LingerAtTheName(int step) {
+    if (step == kLockStepNameOpened)
+        ::usleep(2000);
+}
+} // namespace
+
+// Where each name is an inode of its own (the seam), an opener that looks at the lock's name in a
+// loop while KVs make and release it never finds a whole text whose OS lock is free, which the
+// free-lock rule would take over: read while the opener holds a shared lock of it, the text is
+// short of its last byte.
+TEST_F(WorkDirLock, AnOpenerNeverFindsAWholeLockWithItsOsLockFree) {
+    const std::string dir = Dir("probed");
+    const std::string lock = LockOf(dir), stop = dir + "stop";
+    // Forked before this process starts a lock's watch thread.
+    ChildRun prober([&] {
+        int free = 0;
+        while (::access(stop.c_str(), F_OK) != 0) {
+            const int fd = ::open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+                ++free;
+                char text[512];
+                const ssize_t got = ::pread(fd, text, sizeof text, 0);
+                struct stat mine {
+                }, named{};
+                if (got > 0 && ::fstat(fd, &mine) == 0 && ::stat(lock.c_str(), &named) == 0 &&
+                    mine.st_ino == named.st_ino &&
+                    WholeLockText(std::string(text, static_cast<size_t>(got)))) {
+                    ::close(fd);
+                    return 'w';
+                }
+            }
+            ::close(fd);
+        }
+        return free > 0 ? '1' : 'n';
+    });
+    KvSetNameLocksApart(true);
+    KvSetLockStepHook(LingerAtTheName);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(KvLockWorkDir(dir));
+        ASSERT_TRUE(WholeLockText(Bytes(lock).toStdString()));
+        KvReleaseWorkDirLock();
+    }
+    ASSERT_TRUE(Put(stop, "stop"));
+    EXPECT_EQ(prober.Result(), '1') << "w: a whole text with a free OS lock, n: never free";
 }
 
 // The KV that takes a project's lock puts back a record a killed KV was writing in place, names in
