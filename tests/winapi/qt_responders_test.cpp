@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -46,7 +47,11 @@ struct QtResponders : ::testing::Test {
         App();
         InstallQtResponders();
     }
-    void TearDown() override { SetKvResponder(nullptr); }
+    // The pool's threads (the file dialog's) are joined: a later test forks children.
+    void TearDown() override {
+        SetKvResponder(nullptr);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 };
 
 // Runs `act` on the next modal window of type W once it is shown (polled, as
