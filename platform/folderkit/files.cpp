@@ -611,7 +611,7 @@ std::string KvKeptNameIn(const std::string &path, const std::string &folder) {
         path.find('/', inside.size()) != std::string::npos)
         return path;
     const std::string name = path.substr(inside.size());
-    return name[0] == '-' ? "./" + name : name; // never taken for an option
+    return !name.empty() && name[0] == '-' ? "./" + name : name; // never an option
 }
 
 std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
