@@ -122,8 +122,7 @@ int WriteMemberResults(const CJsBaseData &r, KvRunFiles &files,
 // false (told, nothing touched) when one cannot be written.
 bool CheckMemberRun(const CJsBaseData &r, KvRunFiles *files);
 // Saves the record as its data file, entered in `files`, then ends the run
-// (KvEndRun), naming a book's part still there (KvRunFiles::LeftAlone). Returns 1 when every write
-// of the run succeeded.
+// (KvEndRun). Returns 1 when every write of the run succeeded.
 int SaveMemberRun(CJsBaseData &r, KvRunFiles &files);
 
 // Controls found by their resource ids (object name = the id).

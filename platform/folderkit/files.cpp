@@ -609,6 +609,22 @@ bool KvKeptForOtherNames(const std::string &pathIn, KvKeptName &kept) {
     return true;
 }
 
+std::string KvKeptNamesFolder(const std::vector<KvKeptName> &kept) {
+    if (kept.empty())
+        return std::string();
+    const size_t slash = kept[0].path.rfind('/');
+    return slash == 0 ? "/" : kept[0].path.substr(0, slash);
+}
+
+std::string KvKeptNameIn(const std::string &path, const std::string &folder) {
+    const std::string inside = folder == "/" ? folder : folder + "/";
+    if (folder.empty() || path.compare(0, inside.size(), inside) != 0 ||
+        path.find('/', inside.size()) != std::string::npos)
+        return path;
+    const std::string name = path.substr(inside.size());
+    return !name.empty() && name[0] == '-' ? "./" + name : name; // never an option
+}
+
 std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
     const bool one = kept.size() == 1;
     const std::string it = one ? "它" : "它们", these = one ? "这个" : "这些";
@@ -625,12 +641,27 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
                        (one ? "保存或计算" : "计算") + "：\n";
     // The copy's name is one another member may have taken already (a link planted there would
     // lead the owner's copy into a file of the owner's elsewhere): cp removes what is there
-    // first, and stops, with the mv, where it may not.
-    for (const KvKeptName &k : kept) {
-        const std::string at = ShellWord(k.path), staged = ShellWord(k.path + ".new");
-        text += "    " + (one ? std::string() : KvUserName(k.owner) + "：") +
-                "cp -p --remove-destination " + at + " " + staged + " && mv " + staged + " " + at +
-                "\n";
+    // first, and stops, with the mv, where it may not. Several files: one line an owner, for all
+    // of the owner's files, named in the folder the box names (and entered) once.
+    const std::string folder = one ? std::string() : KvKeptNamesFolder(kept);
+    if (!one)
+        text += "每个所有者在终端中先进入这个文件夹，再运行自己的那一行：\n    cd " +
+                ShellWord(folder) + "\n";
+    std::vector<uid_t> owners;
+    for (const KvKeptName &k : kept)
+        if (std::find(owners.begin(), owners.end(), k.owner) == owners.end())
+            owners.push_back(k.owner);
+    for (const uid_t owner : owners) {
+        std::string steps;
+        for (const KvKeptName &k : kept) {
+            if (k.owner != owner)
+                continue;
+            const std::string at = KvKeptNameIn(k.path, folder);
+            const std::string w = ShellWord(at), staged = ShellWord(at + ".new");
+            steps += (steps.empty() ? "" : " && ") + std::string("cp -p --remove-destination ") +
+                     w + " " + staged + " && mv " + staged + " " + w;
+        }
+        text += "    " + (one ? std::string() : KvUserName(owner) + "：") + steps + "\n";
     }
     // A name removed with no window open to write it anew leaves the project without the file.
     return text + "如果改为删除" + these +

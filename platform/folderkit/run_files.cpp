@@ -111,6 +111,26 @@ std::string KvRunFiles::FirstUnwritable() const {
     return bad;
 }
 
+std::string KvKeptNamesText(std::vector<KvKeptName> kept) {
+    const std::string folder = KvKeptNamesFolder(kept);
+    const std::string text =
+        "以下文件在文件夹 " + folder +
+        " 中，各有几个名字（硬链接），在原处写入会改变其他名字下的同一个文件，"
+        "本用户又不能删除或替换这些名字:\n" +
+        KvBoundedLines(
+            kept,
+            [&folder](const KvKeptName &f) {
+                return "    " + KvKeptNameIn(f.path, folder) + "（" +
+                       (f.link.empty() ? ""
+                                       : "由符号链接 " + KvKeptNameIn(f.link, folder) + " 指向；") +
+                       "共 " + std::to_string(f.names) + " 个名字；只有 " + KvUserName(f.owner) +
+                       " 或文件夹的所有者 " + KvUserName(f.folderOwner) + " 能删除它）\n";
+            },
+            "个文件");
+    kept.resize(std::min(kept.size(), kKvBoxNames));
+    return text + KvKeptNamesSteps(kept);
+}
+
 std::string KvRunFiles::KeptNamesText() const {
     std::vector<KvKeptName> kept;
     std::string one; // the listed name of a lone one
@@ -122,20 +142,7 @@ std::string KvRunFiles::KeptNamesText() const {
         }
     if (kept.size() < 2)
         return kept.empty() ? std::string() : KvWriteFailedText(one);
-    const std::string text =
-        "以下文件各有几个名字（硬链接），在原处写入会改变其他名字下的同一个文件，"
-        "本用户又不能删除或替换这些名字:\n" +
-        KvBoundedLines(
-            kept,
-            [](const KvKeptName &f) {
-                return "    " + f.path + "（" +
-                       (f.link.empty() ? "" : "由符号链接 " + f.link + " 指向；") + "共 " +
-                       std::to_string(f.names) + " 个名字；只有 " + KvUserName(f.owner) +
-                       " 或文件夹的所有者 " + KvUserName(f.folderOwner) + " 能删除它）\n";
-            },
-            "个文件");
-    kept.resize(std::min(kept.size(), kKvBoxNames));
-    return text + KvKeptNamesSteps(kept);
+    return KvKeptNamesText(std::move(kept));
 }
 
 std::string KvRunFiles::NotStartedText() const {
@@ -331,7 +338,7 @@ bool KvRunFiles::TellFailures() const {
     const bool runFailed = RunFailed();
     const bool told = runFailed_ && why_.empty(); // its reason was told already
     if (failed_.empty() && (!runFailed || told) && stuckOld_.empty() && stuckNew_.empty() &&
-        leftAlone_.empty() && otherNames_.empty())
+        otherNames_.empty())
         return !runFailed;
     std::string text;
     if (runFailed_ && !why_.empty())
@@ -360,9 +367,6 @@ bool KvRunFiles::TellFailures() const {
     if (!stuckNew_.empty())
         text +=
             "以下文件不能删除, 也不能清空; 它们不是本项目现有数据的计算结果:\n" + Lines(stuckNew_);
-    if (!leftAlone_.empty())
-        text += "以下文件不是本次计算写出的, 没有并入计算书, 也没有读入、删除或清空:\n" +
-                Lines(leftAlone_);
     if (!otherNames_.empty())
         text += "以下文件还有别的名字（硬链接）, 不能删除, "
                 "也没有清空（那会清空别的名字下的同一个文件）; "

@@ -92,8 +92,7 @@ class KvRunFiles {
     // books and drawings it wrote and removed, those it wrote and could only
     // empty, and that nothing of it was saved; and
     // any book or drawing that could be neither removed nor emptied, or was
-    // left whole for its other names, as not this run's; and the files left
-    // alone (LeftAlone), in the same box or in one of their own. Returns
+    // left whole for its other names, as not this run's. Returns
     // !AnyFailed() && !RunFailed().
     bool TellFailures() const;
     // Removes every listed book and drawing, and those of `record` when given,
@@ -124,10 +123,6 @@ class KvRunFiles {
     // path is one of the run's books or drawings and not WrittenOk: what a
     // book finished in this run must not show as a picture.
     bool NotWrittenResult(const std::string &path) const;
-    // A file beside the item's that this run did not write and leaves as it
-    // is (a book's "_tmp" part another run or member left there): never read,
-    // joined, removed or emptied; TellFailures names it once.
-    void LeftAlone(const std::string &path);
     // The run's files are whole (its last write done, before its last box):
     // its note goes now, for every copy; where the lock let go (LockLost), StopNote instead.
     void EndNote() const;
@@ -186,11 +181,14 @@ class KvRunFiles {
     // Written by this run and gone as it failed: removed, or emptied where it
     // could not be removed.
     mutable std::vector<std::string> removed_, emptied_;
-    std::vector<std::string> leftAlone_;
     std::string item_;
     mutable std::shared_ptr<KvRunNote> note_; // shared by copies: the run's end is the last
 };
-extern const char *const kKvRunNotStarted;  // nothing of the item changed
+extern const char *const kKvRunNotStarted; // nothing of the item changed
+
+// A run's refusal of several files of several names (KvKeptForOtherNames): the folder named once,
+// each file in it with who may remove it (bounded), then the steps (KvKeptNamesSteps).
+std::string KvKeptNamesText(std::vector<KvKeptName> kept);
 extern const char *const kKvRunNotFinished; // the calculation stopped: no results
 
 // A file of the user's that was not read, told in a box: "<what>不能读入:",

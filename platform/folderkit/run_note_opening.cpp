@@ -465,8 +465,9 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
             ::close(o.dfd);
         return {};
     }
-    KvFlockLook
-        look; // /proc/locks read once for the pass, and once more for the notes it would free
+    // /proc/locks is read once for the pass, once more for each batch of notes that wait (up to a
+    // quarter of the open-file limit), and briefly again where a held lock's line is missing.
+    KvFlockLook look;
     o.locks = &look;
     o.mayWait = true;
     // Whose notes this user may remove here, judged once for the folder: in a

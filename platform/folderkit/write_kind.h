@@ -288,8 +288,14 @@ bool KvKeptForOtherNames(const std::string &path, KvKeptName &kept);
 // The steps that keep such files here, for a box: each file's owner breaks its link in place
 // (a copy renamed over the name: the other names keep their bytes, this one gets a file of its
 // own), or removes the name only with the item's dialog open and saves or runs at once, which
-// writes the file anew; never a copy over the name (that writes in place).
+// writes the file anew; never a copy over the name (that writes in place). For several files
+// the folder (KvKeptNamesFolder) is entered once, and each owner has one line for all of the
+// owner's files, named in it (KvKeptNameIn).
 std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept);
+// The folder several such files are named in: the first one's (a run's, the project folder).
+std::string KvKeptNamesFolder(const std::vector<KvKeptName> &kept);
+// A file's name in `folder` where it lies there, else its path.
+std::string KvKeptNameIn(const std::string &path, const std::string &folder);
 
 // A record of several names replaced by name: its other names keep the old
 // bytes, which the save tells once, as soon as the new bytes are in place (the

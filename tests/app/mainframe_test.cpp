@@ -89,6 +89,7 @@ class Shell : public ::testing::Test {
     void TearDown() override {
         frame_.reset();
         KvReleaseWorkDirLock(); // before the directories go
+        KvSetLockWatchRefused(0);
         G_GongCheng.m_bAutoWrite = 0;
         SetXiangMuTypes(0);
         G_nVariant = 0;
@@ -746,6 +747,7 @@ TEST_F(Shell, UncreatableWorkDirectoryIsReportedAndNothingOpens) {
 // without opening a directory leaves project X's name, number and date, whatever the dialog showed
 // of the directory it was refused or cancelled on.
 TEST_F(Shell, ProjectInformationStaysTheOpenProjectsWhenNothingOpens) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the second KV forked here
     const std::string x = Dir("x"), y = Dir("y");
     const std::string file = root_.path().toStdString() + "/file";
     for (const std::string *d : {&x, &y})

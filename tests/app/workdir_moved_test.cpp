@@ -72,6 +72,7 @@ class WorkDirMoved : public ::testing::Test {
     void TearDown() override {
         frame_.reset();
         KvReleaseWorkDirLock();
+        KvSetLockWatchRefused(0);
         RegisterCalcCommand(kvid::ID_CALC_ROOF_SLAB, nullptr);
         env_.TearDown();
     }
@@ -147,6 +148,9 @@ struct Away {
     std::function<std::vector<std::string>(WorkDirMoved &, const std::string &root,
                                            std::optional<OtherHolder> &second)>
         move;
+    // A second KV, forked before any project opens (no thread runs beside this one then), takes
+    // the lock of the folder made at "P" when `move` starts it.
+    bool secondKv = false;
 };
 
 } // namespace
@@ -165,10 +169,11 @@ TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProject
          [](WorkDirMoved &t, const std::string &root, std::optional<OtherHolder> &second) {
              fs::rename(root + "P", root + "P-old");
              const std::string b = t.MakeProject("P");
-             second.emplace(b + kWorkDirLockName, true);
+             second->Start();
              EXPECT_TRUE(second->Locked());
              return std::vector<std::string>{root + "P-old/", b};
-         }},
+         },
+         true},
         {"renamed, nothing at its path", renamed,
          [](WorkDirMoved &, const std::string &root, std::optional<OtherHolder> &) {
              fs::rename(root + "P", root + "P-old");
@@ -205,18 +210,21 @@ TEST_F(WorkDirMoved, ARenamedOrReplacedFolderIsWrittenAtNeitherPathAndTheProject
              return std::vector<std::string>{root + "real/", real2};
          }},
     };
+    std::optional<OtherHolder> secondKv; // forked before any project opens
+    secondKv.emplace(root_ + "P/" + kWorkDirLockName, OtherHolder::Later{});
     for (const Away &way : ways) {
         SCOPED_TRACE(way.name);
         const std::string root = root_ + std::to_string(&way - ways) + "/";
         fs::create_directories(root);
         const auto [path, whereNow] = way.make(*this, root);
+        std::optional<OtherHolder> none;
+        std::optional<OtherHolder> &second = way.secondKv ? secondKv : none;
         Open(path);
         Bar()->OnCommand(CItemBar::ID_ADD); // one item, written where it was opened
         ASSERT_EQ(runs_, 1);
         ASSERT_EQ(G_GongCheng.m_nCount[kType], 1);
         responder_.questions.clear();
 
-        std::optional<OtherHolder> second;
         const std::vector<std::string> watched = way.move(*this, root, second);
         std::vector<std::map<std::string, std::string>> before;
         for (const std::string &d : watched)
@@ -432,6 +440,7 @@ TEST_F(WorkDirMoved, AFolderThatStaysWorksAsBefore) {
 // told as such, nothing is closed or lost, and once the path answers again the project works as
 // before. Run as the folder's owner, not root, whom modes do not stop.
 TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentClosesNothing) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the processes forked here
     constexpr uid_t kNobody = 65534;
     constexpr char kBoxMark = '\x1e'; // before each box the child reports
     struct Moment {

@@ -33,10 +33,40 @@ class OtherHolder {
         if (!stay)
             Release();
     }
-    void Release() { child_.Release(); }
+    // The same, a current KV that holds it, forked now (while no thread runs beside this one) and
+    // taking the lock only at Start().
+    struct Later {};
+    OtherHolder(const std::string &lockPath, Later) : OtherHolder(lockPath, StartPipe()) {}
+    ~OtherHolder() { Start(); }
+    void Start() {
+        if (start_ < 0)
+            return;
+        (void)!::write(start_, "g", 1);
+        ::close(start_);
+        start_ = -1;
+        locked_ = child_.Result() == '1';
+    }
+    void Release() {
+        Start();
+        child_.Release();
+    }
     bool Locked() const { return locked_; }
 
   private:
+    struct Pipe {
+        int read = -1, write = -1;
+    };
+    static Pipe StartPipe() {
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return {};
+        return {fds[0], fds[1]};
+    }
+    OtherHolder(const std::string &lockPath, Pipe start)
+        : child_([=] { return TakeLock(lockPath, true, true); }, kv_user::Ids(), start.read),
+          start_(start.write) {
+        ::close(start.read);
+    }
     // In the child: '1' when the lock was taken as asked.
     static char TakeLock(const std::string &lockPath, bool nativeLock, bool recordsDir) {
         char ok = '0';
@@ -65,6 +95,7 @@ class OtherHolder {
 
     kv_user::Child child_;
     bool locked_ = false;
+    int start_ = -1; // Start()'s end of the pipe its child waits at
 };
 
 // A child of user `uid` whose only group is `gid` (this process's own ids where uid is 0).

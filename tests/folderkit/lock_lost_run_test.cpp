@@ -76,6 +76,7 @@ class LockLostRun : public ::testing::Test {
         KvSetGroupListSource(TestGroups);
     }
     void TearDown() override {
+        KvSetLockWatchRefused(0);
         KvSetGroupListSource(nullptr);
         KvReleaseWorkDirLock();
         KvForgetOpenedWorkDir();
@@ -355,6 +356,7 @@ TEST_F(LockLostRun, EveryWriteIntoTheProjectAsksTheLock) {
 // the lock go ends at once and leaves the parent's lock held.
 TEST_F(LockLostRun, NothingDoneMeansNoLossAndNoBox) {
     const std::string dir = Project("quiet", 0775);
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the child forked here
     ASSERT_TRUE(KvLockWorkDir(dir));
     G_strWorkPath = dir;
     responder_.questions.clear();

@@ -149,13 +149,24 @@ TEST_F(RunFilesTest, ARefusalNamesEveryFileKeptForItsNamesAndABookRemovedSince) 
     EXPECT_FALSE(run.CheckWritable());
     ASSERT_EQ(r.questions.size(), 1u);
     std::string text = r.questions[0].text;
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(text.find("    " + (dir / names[i]).string() + "（共 2 个名字；") !=
-                      std::string::npos,
-                  i < 20)
+    // The folder named once, each file by its name there; one owner: one step for the twenty.
+    EXPECT_NE(text.find("以下文件在文件夹 " + dir.string() + " 中，"), std::string::npos) << text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(text.find("    " + names[i] + "（共 2 个名字；") != std::string::npos, i < 20)
             << names[i] << "\n"
             << text;
+        EXPECT_EQ(text.find((dir / names[i]).string()), std::string::npos) << text;
+    }
     EXPECT_NE(text.find("……另有2个文件\n"), std::string::npos) << text;
+    const size_t step = text.find("\n    " + KvUserName(::geteuid()) + "：cp -p ");
+    ASSERT_NE(step, std::string::npos) << text;
+    const std::string line = text.substr(step + 1, text.find('\n', step + 1) - step - 1);
+    size_t copies = 0;
+    for (size_t at = line.find("cp -p --remove-destination '"); at != std::string::npos;
+         at = line.find("cp -p --remove-destination '", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 20u) << line;
+    EXPECT_EQ(text.find("cp -p ", step + line.size()), std::string::npos) << text;
     EXPECT_NE(text.find(kKvRunNotStarted), std::string::npos) << text;
 
     const fs::path removed = dir / names[1];

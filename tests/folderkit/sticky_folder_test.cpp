@@ -21,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -763,59 +762,92 @@ TEST_F(StickyFolder, RefusedFilesAreNamedByWhatTheyAre) {
 
 namespace {
 // One KV of the member (another uid as root, else this process) that lives on while its colleague
-// acts: `first`'s text goes to `between`, run here meanwhile; then `then`. Both texts back.
+// acts: `first`'s text goes to `between`, run here meanwhile, then `then`. Both texts back. As root
+// the member is a child process that waits on a pipe for the colleague; no thread runs beside it.
 std::pair<std::string, std::string>
 MemberWhileColleagueActs(bool root, const std::function<std::string()> &first,
                          const std::function<void(const std::string &)> &between,
                          const std::function<std::string()> &then) {
-    int ready[2], go[2];
-    if (::pipe(ready) != 0 || ::pipe(go) != 0)
-        return {};
-    std::thread colleague([&] {
-        std::string said;
-        char c = 1;
-        while (::read(ready[0], &c, 1) == 1 && c != '\0')
-            said += c;
-        if (c == '\0')
-            between(said);
-        kv_user::WriteAll(go[1], "g");
-    });
-    const std::string both = AsMemberText(root, [&] {
+    if (!root) {
         const std::string a = first();
-        kv_user::WriteAll(ready[1], a + '\0');
-        char c;
-        return ::read(go[0], &c, 1) == 1 ? a + '\0' + then() : a;
-    });
-    ::close(ready[1]); // a member that ended early: the colleague stops waiting
-    colleague.join();
-    for (const int fd : {ready[0], go[0], go[1]})
-        ::close(fd);
-    const size_t cut = both.find('\0');
-    return {both.substr(0, cut), cut == std::string::npos ? "" : both.substr(cut + 1)};
+        between(a);
+        return {a, then()};
+    }
+    int ready[2], go[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return {};
+    if (::pipe2(go, O_CLOEXEC) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return {};
+    }
+    const pid_t member = ::fork();
+    if (member == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        std::string said = "s";
+        if (kv_user::Become({kMember, kMember, {kGroup}})) {
+            said = first();
+            kv_user::WriteAll(ready[1], said + '\0');
+            char c;
+            said = ::read(go[0], &c, 1) == 1 ? then() : std::string();
+        }
+        kv_user::WriteAll(ready[1], said);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    std::string a;
+    char c = 1;
+    while (member > 0 && ::read(ready[0], &c, 1) == 1 && c != '\0')
+        a += c;
+    if (c == '\0') {
+        between(a);
+        kv_user::WriteAll(go[1], "g");
+    }
+    ::close(go[1]); // a member still waiting goes on without the colleague
+    const std::string b = member > 0 ? kv_user::ReadAll(ready[0]) : std::string();
+    ::close(ready[0]);
+    if (member > 0)
+        ::waitpid(member, nullptr, 0);
+    return {a, b};
 }
 
-// The commands a box gives, one a line ("cp -p … && mv …"), as its reader would paste them.
-std::vector<std::string> CommandsIn(const std::string &box) {
-    std::vector<std::string> found;
-    for (size_t at = box.find("cp -p "); at != std::string::npos; at = box.find("cp -p ", at)) {
-        const size_t end = box.find('\n', at);
-        found.push_back(box.substr(at, end - at));
-        at = end;
+// The steps a box gives, as their readers would paste them: each owner's line ("owner：cp -p … &&
+// mv …") after the folder's ("cd …"), by the owner's name.
+std::map<std::string, std::string> StepsIn(const std::string &box) {
+    std::map<std::string, std::string> found;
+    const size_t cd = box.find("\n    cd ");
+    if (cd == std::string::npos)
+        return found;
+    const std::string enter = box.substr(cd + 5, box.find('\n', cd + 1) - cd - 5);
+    for (size_t at = box.find("：cp -p "); at != std::string::npos;
+         at = box.find("：cp -p ", at + 1)) {
+        const size_t from = box.rfind("\n    ", at) + 5;
+        const size_t start = at + std::string("：").size();
+        found[box.substr(from, at - from)] =
+            enter + " && " + box.substr(start, box.find('\n', at) - start);
     }
     return found;
 }
 } // namespace
 
-// A colleague's record and book in a 1775 project, both of two names (a `cp -al` backup beside
-// it). The member's run is refused, naming both, each with who may remove it; the project is as it
-// was. Meanwhile, the member's dialog open, its owner does one thing: breaks both links in place
-// with the very commands the box gives (the next run lands, the backup keeps every byte; a link
-// another member planted at a copy's name leads no byte elsewhere), or removes only the record's
-// name (the next refusal says the record is missing and that 保存 writes it; the save does).
+// Two colleagues' records and a book in a 1775 project, each of two names (a `cp -al` backup beside
+// it). The member's run is refused, naming the folder once and each file in it with who may
+// remove it; the project is as it was. Meanwhile, the member's dialog open, their owners do one
+// thing: break the links in place with the very steps the box gives, one line each owner for all
+// of the owner's files (the next run lands, the backup keeps every byte; a link another member
+// planted at a copy's name leads no byte elsewhere), or remove only a record's name (the next
+// refusal says the record is missing and that 保存 writes it; the save does).
 TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFiles) {
+    constexpr uid_t kOtherColleague = kv_seam::kForeignId + 2;
     const fs::path project = dir / "P", backup = dir / "P.bak";
-    const fs::path rec = project / "&KV_0001.dat", book = project / "&KV_0001_BAN.RTF";
-    const std::string owner = KvUserName(root ? kColleague : ::geteuid());
+    const fs::path rec = project / "&KV_0001.dat", rec2 = project / "&KV_0002.dat",
+                   book = project / "&KV_0001_BAN.RTF";
+    const std::vector<fs::path> theirs = {rec, rec2, book};
+    const auto ownerOf = [&](const fs::path &f) {
+        return root ? (f == rec2 ? kOtherColleague : kColleague) : ::geteuid();
+    };
     const auto old = [](const fs::path &f) {
         return "the colleague's " + f.filename().string() + "\n";
     };
@@ -828,10 +860,10 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             ASSERT_EQ(::chown(project.c_str(), 0, kGroup), 0);
         }
         ASSERT_EQ(::chmod(project.c_str(), 01775), 0);
-        for (const fs::path &f : {rec, book}) {
+        for (const fs::path &f : theirs) {
             WriteRaw(f, old(f));
             if (root) {
-                ASSERT_EQ(::chown(f.c_str(), kColleague, kGroup), 0);
+                ASSERT_EQ(::chown(f.c_str(), ownerOf(f), kGroup), 0);
             } else {
                 kv_seam::KeepFromReplacing(f.string());
             }
@@ -839,22 +871,23 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             fs::create_hard_link(f, backup / f.filename()); // cp -al P P.bak
         }
     };
-    // The member's 计算 (check, record, book): '+', or '-' and its box's text.
+    // The member's 计算 (check, records, book): '+', or '-' and its box's text.
     const auto run = [&] {
         G_strWorkPath = project.string() + "/";
         KvScriptedResponder r;
         KvRunFiles files;
         files.Add(rec.filename().string());
+        files.Add(rec2.filename().string());
         files.AddResult(book.filename().string());
         if (!files.CheckWritable())
             return "-" + (r.questions.empty() ? std::string() : r.questions[0].text);
-        files.Written(rec.string(), KvWriteTextFile(rec.string(), "the member's record\n"));
-        files.Written(book.string(), KvWriteTextFile(book.string(), "the member's book\n"));
+        for (const fs::path &f : theirs)
+            files.Written(f.string(), KvWriteTextFile(f.string(), "the member's file\n"));
         files.EndNote();
         return std::string(files.TellFailures() ? "+" : "-");
     };
-    const auto asOwner = [&](const std::function<std::string()> &act) {
-        return root ? kv_user::Run({kColleague, kGroup, {}}, act) : act();
+    const auto as = [&](uid_t uid, const std::function<std::string()> &act) {
+        return root ? kv_user::Run({uid, kGroup, {}}, act) : act();
     };
 
     enum Act { BreakLinks, BreakPastAPlantedLink, RemoveRecord };
@@ -872,43 +905,52 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
                 ASSERT_EQ(::lchown((rec.string() + ".new").c_str(), kMember, kGroup), 0);
             }
         }
-        std::vector<std::string> steps;
+        std::map<std::string, std::string> steps;
         const auto [first, then] = MemberWhileColleagueActs(
             root, run,
             [&](const std::string &box) {
                 if (!breakLinks) {
-                    asOwner([&] { return std::to_string(::unlink(rec.c_str())); });
+                    as(kColleague, [&] { return std::to_string(::unlink(rec.c_str())); });
                     return;
                 }
-                steps = CommandsIn(box);
-                for (const std::string &step : steps)
-                    asOwner([&] { return std::to_string(std::system(step.c_str())); });
+                steps = StepsIn(box);
+                for (const auto &[name, step] : steps)
+                    for (const uid_t uid : {kColleague, kOtherColleague, ::geteuid()})
+                        if (KvUserName(uid) == name) {
+                            as(uid, [&] { return std::to_string(std::system(step.c_str())); });
+                            break;
+                        }
             },
             [&] {
                 const std::string again = run();
                 // 保存 of the open dialog.
-                return again +
-                       (KvWriteTextFile(rec.string(), "the member's record\n") ? "|+" : "|-");
+                return again + (KvWriteTextFile(rec.string(), "the member's file\n") ? "|+" : "|-");
             });
         ASSERT_EQ(first.substr(0, 1), "-") << first;
-        for (const fs::path &f : {rec, book})
-            EXPECT_NE(first.find("    " + f.string() + "（共 2 个名字；只有 " + owner +
-                                 " 或文件夹的所有者 "),
+        // The folder named once, each file by its name in it.
+        EXPECT_NE(first.find("以下文件在文件夹 " + project.string() + " 中，"), std::string::npos)
+            << first;
+        for (const fs::path &f : theirs) {
+            EXPECT_NE(first.find("    " + f.filename().string() + "（共 2 个名字；只有 " +
+                                 KvUserName(ownerOf(f)) + " 或文件夹的所有者 "),
                       std::string::npos)
                 << first;
+            EXPECT_EQ(first.find(f.string()), std::string::npos) << first;
+        }
         EXPECT_NE(first.find(kKvRunNotStarted), std::string::npos) << first;
-        for (const fs::path &f : {rec, book})
+        for (const fs::path &f : theirs)
             EXPECT_EQ(ReadRaw(backup / f.filename()), old(f));
         if (act == BreakPastAPlantedLink) {
             EXPECT_EQ(ReadRaw(elsewhere), "kept\n");
             continue;
         }
         if (breakLinks) {
-            EXPECT_EQ(steps.size(), 2u) << first;
+            EXPECT_EQ(steps.size(), root ? 2u : 1u) << first; // one line each owner
             EXPECT_EQ(then, "+|+");
-            EXPECT_EQ(ReadRaw(book), "the member's book\n");
-            for (const fs::path &f : {rec, book})
+            for (const fs::path &f : theirs) {
+                EXPECT_EQ(ReadRaw(f), "the member's file\n");
                 EXPECT_EQ(StatOf(backup / f.filename()).st_nlink, 1u);
+            }
         } else {
             ASSERT_EQ(then.substr(0, 1), "-") << then;
             EXPECT_NE(then.find("以下数据文件在上一次拒绝计算之后已被删除"), std::string::npos)
@@ -919,8 +961,8 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             EXPECT_EQ(then.find("均未改动"), std::string::npos) << then;
             EXPECT_EQ(then.substr(then.size() - 2), "|+") << then;
             EXPECT_EQ(ReadRaw(book), old(book));
+            EXPECT_EQ(ReadRaw(rec), "the member's file\n");
         }
-        EXPECT_EQ(ReadRaw(rec), "the member's record\n");
     }
 }
 

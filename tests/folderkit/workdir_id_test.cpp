@@ -488,8 +488,8 @@ TEST_F(WorkDirId, TheThreadLooksAtALockOnAShareEachSecond) {
 // The watch is read by its own thread while a colleague floods the folder with renames and nobody
 // checks; checks made meanwhile from another thread drain beside it. A name moved away and back
 // amid the flood closes, told as moved or, where the queue was lost even so, as a queue lost while
-// the lock changed; never as a backup. A forked child forgets and notes locks of its own without
-// waiting for its parent's thread or mutex, and the parent's watch goes on.
+// the lock changed; never as a backup. A child forked from a KV whose lock is noted (unwatched
+// then: no test forks beside a thread) forgets and notes locks of its own, the parent's held on.
 TEST_F(WorkDirId, TheWatchIsReadOnAThreadBesideAFlood) {
     const std::string d = Sub("flood");
     const std::string lock = NotedLockIn("flood", true);
@@ -512,10 +512,13 @@ TEST_F(WorkDirId, TheWatchIsReadOnAThreadBesideAFlood) {
     checker.join();
     ASSERT_TRUE(KvWorkDirLockHolds());
 
+    // The child is forked with no thread beside it: the parent's lock noted anew, unwatched.
+    KvForgetWorkDirLock();
+    KvSetLockWatchRefused(ENOSPC); // no thread: the mutex alone is asked for
+    NotedLockIn("flood", true);
     const pid_t child = ::fork();
     if (child == 0) {
         KvForgetWorkDirLock();
-        KvSetLockWatchRefused(ENOSPC); // no thread of its own: the mutex alone is asked for
         NotedLockIn("child", true);
         const bool holds = KvWorkDirLockHolds();
         KvForgetWorkDirLock();
@@ -524,6 +527,11 @@ TEST_F(WorkDirId, TheWatchIsReadOnAThreadBesideAFlood) {
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(KvWorkDirLockHolds()) << "the child let go of its copy only";
+    KvForgetWorkDirLock();
+    KvSetLockWatchRefused(0);
+    ASSERT_EQ(NotedLockIn("flood", true), lock);
+    ASSERT_GE(KvWorkDirLockWatchFd(), 0);
 
     std::thread flooding([&] { EXPECT_TRUE(flood(16384)); });
     ::usleep(20 * 1000);

@@ -47,6 +47,20 @@
 #include <vector>
 
 namespace {
+// A path as one word of the shell.
+std::string Quoted(const std::string &path) {
+    std::string w = "'";
+    for (const char c : path)
+        w += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return w + "'";
+}
+// Another process (the shell, started at once: this one's watch thread may run) runs `command`;
+// its exit status.
+int Shell(const std::string &command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A child forked from this test program that has not yet run the program it starts.
 bool StillThisProgram(pid_t pid) {
     return QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget() ==
@@ -250,6 +264,7 @@ TEST_F(WorkDirLock, ADeadColleaguesLockThisUserMayNotWriteIsTakenOver) {
 // another directory releases the old lock only once the new one is held, and a refused move
 // keeps it.
 TEST_F(WorkDirLock, OwnDirectoryOpensAgainAndTheOldLockGoesOnlyForANewOne) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the children forked here
     const std::string a = Dir("a"), b = Dir("b");
     ASSERT_TRUE(KvLockWorkDir(a));
     EXPECT_EQ(Bytes(RecordOf(a)).toStdString(), RecordFor(a));
@@ -683,6 +698,7 @@ TEST_F(WorkDirLock, OnlyAKvHoldingThisDirectoryRefusesIt) {
 // is taken over by one KV at a time, each judging it again in its turn, so the others find it
 // held and are refused. (Without turns, two or three of them took it in most rounds.)
 TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the children forked here
     const std::string a = Dir("original");
     ASSERT_TRUE(KvLockWorkDir(a));
     constexpr int kRounds = 16, kKvs = 3;
@@ -701,6 +717,7 @@ TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
                 ::close(hold[1]);
                 char c = 0;
                 (void)!::read(go[0], &c, 1); // all start at once
+                KvSetLockWatchRefused(0);    // a watch of its own, started after the fork
                 const char ok = KvLockWorkDir(b) && KvLockedWorkDir() == b ? '1' : '0';
                 (void)!::write(said[1], &ok, 1);
                 (void)!::read(hold[0], &c, 1); // a holder stays until the round ends
@@ -730,6 +747,7 @@ TEST_F(WorkDirLock, KvsOpeningACopiedFolderAtOnceLeaveItToOne) {
 // now lie), never the second's at the old path, and a third is refused there. The first may open
 // its folder again under the new name.
 TEST_F(WorkDirLock, ReleaseAfterARenameOrARepointedLinkLeavesTheNewHoldersLock) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the children forked here
     const std::string base = root_.path().toStdString() + "/";
     struct Row {
         const char *name;
@@ -2412,6 +2430,7 @@ TEST_F(WorkDirLock, ADeadLockNamingNoFolderIsWrittenInPlaceOnlyWhereItHasOneName
 // refuses this KV, naming its process. This KV's lock reads as QLockFile's: its process, host and
 // program, held while this KV runs; its sixth line names the folder.
 TEST_F(WorkDirLock, OlderAndNewerLocksReadEachOther) {
+    KvSetLockWatchRefused(ENOSPC); // no watch thread runs beside the children forked here
     const std::string older = Dir("older"), newer = Dir("newer");
     OtherHolder old(LockOf(older), true, true, false);
     ASSERT_TRUE(old.Locked());
@@ -2770,7 +2789,7 @@ TEST_F(WorkDirLock, TheFrameClosesAProjectWhoseLockWasRemovedOrWritten) {
          "已被另一个进程移动、替换或改写",
          [](const std::string &lock) {
              const QByteArray written = Bytes(lock) + "written\n";
-             EXPECT_EQ(kv_user::RunChar({}, [&] { return Put(lock, written) ? '1' : '0'; }), '1');
+             EXPECT_EQ(Shell("printf 'written\\n' >> " + Quoted(lock)), 0);
              return written;
          }},
         {"moved away, a copy in its place, a network file system", "frame copied", Road::Network,
@@ -2838,15 +2857,9 @@ TEST_F(WorkDirLock, AProjectClosedForItsLockLeavesTheLockNoOnesWhateverItsTextNa
         frame.m_bProjectOpen = 1;
         ASSERT_TRUE(frame.CheckWorkDir());
         const std::string away = dir + "away";
-        ASSERT_EQ(kv_user::RunChar({},
-                                   [&] {
-                                       return ::rename(LockOf(dir).c_str(), away.c_str()) == 0 &&
-                                                      ::rename(away.c_str(), LockOf(dir).c_str()) ==
-                                                          0
-                                                  ? '1'
-                                                  : '0';
-                                   }),
-                  '1');
+        ASSERT_EQ(Shell("mv " + Quoted(LockOf(dir)) + " " + Quoted(away) + " && mv " +
+                        Quoted(away) + " " + Quoted(LockOf(dir))),
+                  0);
         responder_.questions.clear();
         EXPECT_FALSE(frame.CheckWorkDir());
         ASSERT_EQ(frame.m_bProjectOpen, 0);

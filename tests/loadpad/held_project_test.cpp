@@ -8,6 +8,8 @@
 #include "folderkit/workdir_id.h"
 #include "tests/support/other_user.h"
 
+#include <QThreadPool>
+
 #include <filesystem>
 #include <memory>
 
@@ -26,6 +28,8 @@ class HeldProject : public EditorHost {
     std::unique_ptr<kv_user::Child> HoldLock(std::string &pid) {
         const fs::path lock = dir / kKvWorkDirLockName;
         const fs::path pidFile = dir.parent_path() / (dir.filename().string() + ".pid");
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(kv_user::AwaitOnlyThread()); // no pooled thread beside the fork
         auto kv = std::make_unique<kv_user::Child>([&] {
             const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
             WriteRaw(pidFile, std::to_string(::getpid()));

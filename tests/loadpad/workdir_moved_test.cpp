@@ -13,10 +13,13 @@
 #include "tests/support/file_seam.h"
 #include "tests/support/other_user.h"
 
+#include <QThreadPool>
+
 #include <filesystem>
 #include <functional>
 
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -151,7 +154,9 @@ TEST_F(WorkDirMoved, APathThatCannotBeLookedAtForAMomentIsNoMove) {
         const std::string edited = WriteLayoutText(view->model);
 
         // Said by the child after each 存盘: whether the edit is still to be saved and the
-        // editor open, then each box after a mark.
+        // editor open, then each box after a mark. The pool's threads are joined first.
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(kv_user::AwaitOnlyThread());
         const std::string said = kv_user::Run({kNobody, kNobody, {}}, [&] {
             m.hide(*this);
             std::string s;
@@ -384,6 +389,47 @@ class KvsLock : public WorkDirMoved {
         const std::string said = UnderKv(lock, [&](const KvStandIn &kv) {
             const pid_t parent = ::getppid();
             std::string s;
+            // The other process that writes or takes the lock meanwhile: forked now, before the
+            // editor's watch thread runs, and acting at a byte from `act`.
+            int act[2] = {-1, -1};
+            std::unique_ptr<kv_user::Child> another;
+            const auto forkAnother = [&](std::function<char()> body) {
+                if (::pipe2(act, O_CLOEXEC) == 0)
+                    another =
+                        std::make_unique<kv_user::Child>(std::move(body), kv_user::Ids(), act[0]);
+            };
+            const auto actNow = [&] {
+                if (act[1] >= 0)
+                    (void)!::write(act[1], "g", 1);
+                for (int &fd : act)
+                    if (fd >= 0)
+                        ::close(std::exchange(fd, -1));
+                return another ? another->Result() : 'x';
+            };
+            switch (r.act) {
+            case Act::Written:
+                forkAnother([&] { return WriteRaw(lock, "written\n"), '1'; });
+                break;
+            case Act::HiddenAndRestored:
+                forkAnother([&] {
+                    fs::create_hard_link(lock, Work() / ".h");
+                    fs::remove(lock);
+                    WriteRaw(Work() / "P_KV_SYS_INF.PRO", "another's save\n");
+                    fs::create_hard_link(Work() / ".h", lock);
+                    fs::remove(Work() / ".h");
+                    return '1';
+                });
+                break;
+            case Act::AnotherHolds:
+                forkAnother([&] {
+                    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+                    WriteRaw(dir / "taker", std::to_string(::getpid()));
+                    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+                });
+                break;
+            default:
+                break;
+            }
             const bool started = TheApp().InitInstance(
                 "8311 " + G_strWorkPath + " P" + ids + " --kv-process=" + std::to_string(parent),
                 dir.string());
@@ -391,7 +437,6 @@ class KvsLock : public WorkDirMoved {
             view = started ? qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView()) : nullptr;
             if (view) {
                 Edit();
-                std::unique_ptr<kv_user::Child> taker;
                 switch (r.act) {
                 case Act::Removed:
                     fs::remove(lock);
@@ -401,33 +446,21 @@ class KvsLock : public WorkDirMoved {
                     fs::rename(away, lock);
                     break;
                 case Act::Written:
-                    kv_user::RunChar({}, [&] { return WriteRaw(lock, "written\n"), '1'; });
+                    actNow();
                     break;
                 case Act::LinkedAndUnlinked:
                     fs::create_hard_link(lock, Par() / "backup.lock");
                     fs::remove(Par() / "backup.lock");
                     break;
                 case Act::HiddenAndRestored:
-                    kv_user::RunChar({}, [&] {
-                        fs::create_hard_link(lock, Work() / ".h");
-                        fs::remove(lock);
-                        WriteRaw(Work() / "P_KV_SYS_INF.PRO", "another's save\n");
-                        fs::create_hard_link(Work() / ".h", lock);
-                        fs::remove(Work() / ".h");
-                        return '1';
-                    });
+                    actNow();
                     break;
                 case Act::KvLetsGo:
                     kv.LetGo();
                     break;
                 case Act::AnotherHolds:
                     kv.LetGo();
-                    taker = std::make_unique<kv_user::Child>([&] {
-                        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-                        WriteRaw(dir / "taker", std::to_string(::getpid()));
-                        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
-                    });
-                    s += taker->Result() == '1' ? "" : "?";
+                    s += actNow() == '1' ? "" : "?";
                     s += ReadRaw(dir / "taker") + ";";
                     break;
                 case Act::KvEnds:
@@ -454,6 +487,7 @@ class KvsLock : public WorkDirMoved {
             for (const auto &q : answers.questions)
                 s += kBoxMark + q.text;
             TheApp().ExitInstance();
+            actNow(); // one never started ends now
             return s;
         });
         ASSERT_FALSE(said.empty());

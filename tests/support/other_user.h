@@ -3,10 +3,12 @@
 // member of a shared folder does.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -41,6 +43,32 @@ inline bool Become(const Ids &ids) {
            ::setgid(ids.gid) == 0 && ::setuid(ids.uid) == 0;
 }
 
+// Whether this process runs no thread but the caller's.
+inline bool OnlyThread() {
+    DIR *tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return true; // nothing to tell by
+    int n = 0;
+    while (const dirent *e = ::readdir(tasks))
+        n += e->d_name[0] != '.';
+    ::closedir(tasks);
+    return n == 1;
+}
+// Waits a moment at most until OnlyThread(): a thread joined may still be ending. No test forks
+// beside a thread of its process (a child that runs this program's code may find a lock taken
+// for ever), unless the child execs at once.
+inline bool AwaitOnlyThread(int ms = 2000) {
+    for (int i = 0; i < ms && !OnlyThread(); ++i)
+        ::usleep(1000);
+    return OnlyThread();
+}
+// Before a fork of the helpers below: a thread still ending is waited for; one that runs on is
+// said on stderr, the test to be mended.
+inline void ForkAlone() {
+    if (!AwaitOnlyThread(200))
+        std::fputs("kv_user: a child forked beside another thread of this process\n", stderr);
+}
+
 // Writes all of `text` to fd, as far as it takes it.
 inline void WriteAll(int fd, const std::string &text) {
     for (size_t done = 0; done < text.size();) {
@@ -66,6 +94,7 @@ inline std::string Run(const Ids &ids, const std::function<std::string()> &body)
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return std::string();
+    ForkAlone();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
@@ -97,6 +126,7 @@ class Child {
         int ready[2], hold[2];
         if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
             return;
+        ForkAlone();
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);

@@ -3,28 +3,42 @@
 #include "winapi.h"
 
 #include "corekit.h"
+#include "folderkit/file_set.h"
+#include "folderkit/run_files.h"
+#include "folderkit/write_kind.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
 
+// The application on a screen of 1024×768 (the offscreen platform's, set by its configuration).
 QApplication &App() {
-    static int argc = 1;
-    static char name[] = "test_winapi";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static QApplication *app = [] {
+        const std::string config = ::testing::TempDir() + "kv_offscreen_1024x768.json";
+        KvWriteTextFile(config, R"({"screens": [{"name": "kv", "x": 0, "y": 0, "width": 1024,
+            "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+        static int argc = 1;
+        static char name[] = "test_winapi";
+        static char *argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 
@@ -33,7 +47,11 @@ struct QtResponders : ::testing::Test {
         App();
         InstallQtResponders();
     }
-    void TearDown() override { SetKvResponder(nullptr); }
+    // The pool's threads (the file dialog's) are joined: a later test forks children.
+    void TearDown() override {
+        SetKvResponder(nullptr);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 };
 
 // Runs `act` on the next modal window of type W once it is shown (polled, as
@@ -50,57 +68,166 @@ template <class W, class F> void OnNextModal(F act) {
     timer->start(20);
 }
 
-void ClickLater(QMessageBox::StandardButton which) {
-    OnNextModal<QMessageBox>([which](QMessageBox *box) { box->button(which)->click(); });
+// A message box's button of a standard kind, null where it has none.
+QPushButton *ButtonOf(QDialog *box, QDialogButtonBox::StandardButton which) {
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    return buttons ? buttons->button(which) : nullptr;
 }
 
+void Press(QDialog *box, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            &press);
+}
+
+// Each button answers its own; Esc and the close box answer Cancel, else No, else the only
+// button; Enter the default one. A box with an icon shows it.
 TEST_F(QtResponders, MessageBoxButtonsMapToAnswers) {
+    constexpr auto kNone = QDialogButtonBox::NoButton;
     struct Case {
         unsigned flags;
-        QMessageBox::StandardButton click;
+        QDialogButtonBox::StandardButton click; // NoButton: `key` pressed instead
+        int key;
         int expected;
     } cases[] = {
-        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::Cancel, IDCANCEL},
-        {MB_YESNO, QMessageBox::Yes, IDYES},
-        {MB_OKCANCEL, QMessageBox::Ok, IDOK},
-        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Ok, IDOK},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QDialogButtonBox::No, 0, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QDialogButtonBox::Cancel, 0, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, kNone, Qt::Key_Escape, IDCANCEL},
+        {MB_YESNO, QDialogButtonBox::Yes, 0, IDYES},
+        {MB_YESNO, kNone, Qt::Key_Escape, IDNO},
+        {MB_YESNO, kNone, Qt::Key_Return, IDYES},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, kNone, Qt::Key_Return, IDNO},
+        {MB_OKCANCEL, QDialogButtonBox::Ok, 0, IDOK},
+        {MB_RETRYCANCEL, kNone, Qt::Key_Escape, IDCANCEL},
+        {MB_OK | MB_ICONEXCLAMATION, kNone, Qt::Key_Escape, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, kNone, -1, IDOK}, // the close box
     };
     for (const Case &c : cases) {
-        ClickLater(c.click);
+        SCOPED_TRACE(c.flags);
+        bool icon = false;
+        OnNextModal<QDialog>([&](QDialog *box) {
+            for (QLabel *l : box->findChildren<QLabel *>())
+                icon = icon || !l->pixmap().isNull();
+            if (c.click != kNone) {
+                if (QPushButton *b = ButtonOf(box, c.click))
+                    b->click();
+                else
+                    box->reject();
+            } else if (c.key < 0) {
+                box->close();
+            } else {
+                Press(box, c.key);
+            }
+        });
         EXPECT_EQ(KvMessageBox("    您当前的数据已经做了改动\n", "KV", c.flags), c.expected);
+        EXPECT_EQ(icon, (c.flags & MB_ICONMASK) != 0);
     }
 }
 
-// A box with a list of any length fits a 768-px screen, with its detail hidden or shown: the
-// list scrolls in the detail field, whole.
-TEST_F(QtResponders, ALongDetailScrollsInABoxThatFitsTheScreen) {
-    constexpr int kScreen = 768;
+// Whether `inner` lies inside `outer`.
+bool Inside(const QRect &inner, const QRect &outer) {
+    return outer.contains(inner.topLeft()) && outer.contains(inner.bottomRight());
+}
+
+// A box shown against a 1024×768 screen fits its available area, frame and all, its buttons inside
+// and in view, and the head of its text on top: a run's refusal of 20 files of several names, each
+// with its step, scrolls below its first paragraph (nothing lost, all of it selectable); a list of
+// any length in the detail field scrolls there, the box fitting with the detail hidden or shown;
+// a parent window low on the screen does not push the box off it.
+TEST_F(QtResponders, ALongBoxFitsTheScreenWithItsButtonsInView) {
+    std::vector<KvKeptName> kept;
+    for (int i = 1; i <= 20; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/home/group/矩形底球面扁壳/&KV_%04d%s", 1 + i / 3,
+                      i % 3 == 0   ? ".dat"
+                      : i % 3 == 1 ? "_BAN.RTF"
+                                   : "_BAN.DXF");
+        kept.push_back({name, "", 2, static_cast<uid_t>(i % 2 ? 4711 : 4712), 4713});
+    }
+    const std::string refusal =
+        std::string(kKvRunFileNotWritable) + "\n" + KvKeptNamesText(kept) + kKvRunNotStarted;
     std::string line = "副本“/home/group/project/.&KV_0001.DAT.kvold4712”（属于用户“m”）：文件“"
                        "/home/group/project/&KV_0001.DAT”，旧格式的副本，无法核对，没有放回。\n";
-    std::string text = "工程中有10000个副本没有放回：\n" + line + line + line +
-                       "……另有9997个。\n副本旁的文件可能只写入了一半，请核对。";
     std::string detail;
     for (int i = 0; i < 10000; ++i)
         detail += line;
-    int collapsed = 0, expanded = 0;
-    QString carried;
-    OnNextModal<QMessageBox>([&](QMessageBox *box) {
-        collapsed = box->sizeHint().height();
-        carried = box->detailedText();
-        for (QAbstractButton *b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::ActionRole)
-                b->click(); // 显示详情
-        QApplication::processEvents();
-        expanded = box->sizeHint().height();
-        box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(KvMessageBoxWithDetail(text, detail, "", MB_OK | MB_ICONWARNING), IDOK);
-    EXPECT_GT(collapsed, 0);
-    EXPECT_LT(collapsed, kScreen);
-    EXPECT_GT(expanded, collapsed) << "the detail is shown";
-    EXPECT_LT(expanded, kScreen);
-    EXPECT_EQ(carried.toStdString(), detail);
+    const std::string listed = "工程中有10000个副本没有放回：\n" + line + line + line +
+                               "……另有9997个。\n副本旁的文件可能只写入了一半，请核对。";
+    struct Case {
+        const char *what;
+        std::string text, detail;
+        bool lowParent;
+    } cases[] = {
+        {"the several-names refusal", refusal, "", false},
+        {"the same over a window low on the screen", refusal, "", true},
+        {"a detail of 10000 lines", listed, detail, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        if (c.lowParent) {
+            parent.setGeometry(600, 560, 400, 180);
+            parent.show();
+            QApplication::setActiveWindow(&parent);
+        }
+        QRect area;
+        std::vector<std::pair<QRect, QRect>> shown; // the frame; every button's, on the screen
+        QString head, rest, detailShown;
+        bool scrolls = false, selectable = false, headWhole = true;
+        const auto look = [&](QDialog *box) {
+            QApplication::processEvents();
+            QRect buttons;
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                if (b->isVisible())
+                    buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+            shown.emplace_back(box->frameGeometry(), buttons);
+            if (auto *l = box->findChild<QLabel *>(QStringLiteral("KvMessageBoxHead")))
+                headWhole = headWhole && l->height() >= l->heightForWidth(l->width());
+        };
+        OnNextModal<QDialog>([&](QDialog *box) {
+            area = box->screen()->availableGeometry();
+            look(box);
+            if (auto *l = box->findChild<QLabel *>(QStringLiteral("KvMessageBoxHead")))
+                head = l->text();
+            if (auto *f = box->findChild<QTextEdit *>(QStringLiteral("KvMessageBoxRest"));
+                f && f->isVisible()) {
+                rest = f->toPlainText();
+                scrolls = f->verticalScrollBar()->maximum() > 0;
+                selectable = f->textInteractionFlags() & Qt::TextSelectableByMouse;
+            }
+            if (auto *d = box->findChild<QTextEdit *>(QStringLiteral("KvMessageBoxDetail"))) {
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    if (b->text().startsWith(QStringLiteral("显示详情")))
+                        b->click();
+                look(box);
+                if (d->isVisible())
+                    detailShown = d->toPlainText();
+            }
+            ButtonOf(box, QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(KvMessageBoxWithDetail(c.text, c.detail, "", MB_OK | MB_ICONWARNING), IDOK);
+        EXPECT_EQ(area, QRect(0, 0, 1024, 768));
+        ASSERT_EQ(shown.size(), c.detail.empty() ? 1u : 2u);
+        EXPECT_TRUE(headWhole) << "the head's text is all in view";
+        for (const auto &[frame, buttons] : shown) {
+            EXPECT_TRUE(Inside(frame, area))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            EXPECT_FALSE(buttons.isEmpty());
+            EXPECT_TRUE(Inside(buttons, frame));
+        }
+        if (c.detail.empty()) {
+            // The first paragraph on top, the rest below it, whole.
+            EXPECT_EQ(head.toStdString(),
+                      std::string(kKvRunFileNotWritable) + "\n" +
+                          KvKeptNamesText(kept).substr(0, KvKeptNamesText(kept).find('\n')));
+            EXPECT_EQ((head + "\n" + rest).toStdString(), c.text);
+            EXPECT_TRUE(scrolls);
+            EXPECT_TRUE(selectable);
+        } else {
+            EXPECT_GT(shown[1].first.height(), shown[0].first.height()) << "the detail is shown";
+            EXPECT_TRUE(detailShown.toStdString() == c.detail) << "the detail whole";
+        }
+    }
 }
 
 // On the next file dialog: records its filters, picks `name` and accepts.
