@@ -292,11 +292,15 @@ TEST_F(RunOwnFiles, AFileOfTwoNamesIsReplacedByNameOrTheRunAndSaveRefusedBeforeT
         }
         EXPECT_EQ(said.substr(0, 2), row.backup ? "00" : "01") << said;
         const fs::path named = row.backup ? p / record : p / book;
-        // The run's refusal names the file (alone, or in its list of every such file).
+        // The run's refusal names the file: its path alone, or its folder once and then its name
+        // in the list of every such file.
         const size_t box = said.find("[box]" + std::string(kKvRunFileNotWritable) + "\n");
         ASSERT_NE(box, std::string::npos) << said;
-        EXPECT_NE(said.substr(box, said.find("\n[box]", box + 1) - box).find(named.string()),
-                  std::string::npos)
+        const std::string refusal = said.substr(box, said.find("\n[box]", box + 1) - box);
+        EXPECT_TRUE(
+            refusal.find(named.string()) != std::string::npos ||
+            (refusal.find(named.parent_path().string()) != std::string::npos &&
+             refusal.find("\n    " + named.filename().string() + "（") != std::string::npos))
             << said;
         EXPECT_NE(said.find(kKvRunNotStarted), std::string::npos) << said;
         auto now = Files(dir);
