@@ -80,8 +80,6 @@ class CWllgXz : public CWllgPage {
     void OnKillActive() override;
 
   private:
-    // The sheet's own buttons, for a box's next step while the sheet (this page's parent) is open.
-    KvItemButtonsScope m_words{KvItemButtons{.compute = "在“几何参数”页上按 计算，或按 确认"}};
     std::string m_name, m_spans;
     int m_storey = 0, m_width = 0, m_thickness = 0, m_edgeCaps = 0;
     float m_upper = 0, m_lower = 0;

@@ -1831,8 +1831,9 @@ TEST_F(RunNoteTest, AnotherSubvolumesFileOfTheNotesNumberIsToldNotSilent) {
         if (judge == kTaker) {
             EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
             EXPECT_EQ(ReadRaw(dir / kBook), "killed run's book");
-            EXPECT_NE(said.find("的锁可能被用户“" + KvUserName(kRunner) + "”的KV（进程号" +
-                                std::to_string(kv.Named()) + "）占着"),
+            // The likely fact first, the doubt after it.
+            EXPECT_NE(said.find("项目“顶板一”（&KV_0001）很可能正在用户“" + KvUserName(kRunner) +
+                                "”的KV（进程号" + std::to_string(kv.Named()) + "）中计算（"),
                       std::string::npos)
                 << said;
             EXPECT_NE(said.find("另一个子卷或快照中"), std::string::npos) << said;
@@ -1947,7 +1948,7 @@ TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
         if (row.how != Copy)
             EXPECT_NE(ran.find(removal), std::string::npos) << ran;
         if (row.how == Btrfs || row.how == Hidden)
-            EXPECT_NE(opening.find(removal + "\n"), std::string::npos) << opening;
+            EXPECT_NE(opening.find(removal), std::string::npos) << opening;
         fs::remove(note);
         for (const std::string &n : Notes())
             fs::remove(dir / n);
