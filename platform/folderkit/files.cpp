@@ -617,7 +617,7 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
         (one ? " " + KvUserName(kept[0].owner) + " " : "每个文件的所有者") +
         "在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的"
         "内容原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中这个项目的对话框里" +
-        b.compute + (one ? "（或" + b.write + "）" : std::string()) + "：\n";
+        b.compute + (one ? "（只是数据文件时，也可以" + b.write + "）" : std::string()) + "：\n";
     // The copy's name is one another member may have taken already (a link planted there would
     // lead the owner's copy into a file of the owner's elsewhere): cp removes what is there
     // first, and stops, with the mv, where it may not.

@@ -115,7 +115,7 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
                leaver +
                " 在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的内容"
                "原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中这个项目的对话框里按 "
-               "计算（或按 返回，在问是否保存时答 是）：\n"
+               "计算（只是数据文件时，也可以按 返回，在问是否保存时答 是）：\n"
                "    cp -p --remove-destination " +
                at + " " + staged + " && mv " + staged + " " + at +
                "\n如果改为删除这个名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即按 "
