@@ -287,8 +287,9 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
     return Refuse(NoteWords(path) + "属于用户“" + KvUserName(st.st_uid) + "”，" +
                       (S_ISREG(st.st_mode) ? "本用户不能删除它" : "它不是普通文件") +
                       "，本次计算不能记下它正在计算的项目。\n"
-                      "它的所有者或所在文件夹的所有者可以删除它：\n" +
-                      NoteRemoval(path),
+                      "它的所有者或所在文件夹的所有者可以删除它" +
+                      // rm takes no folder: what is no file is only named.
+                      (S_ISREG(st.st_mode) ? "：\n" + NoteRemoval(path) : std::string("。")),
                   refused);
 }
 

@@ -115,7 +115,7 @@ void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &
         if (::fstatat(o.dfd, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st)) {
             text += "；本用户不能删除也不能清空它，每次打开工程时都要查看，只有它的所有者或文件夹"
                     "的所有者能删除它";
-            advised = true;
+            advised = S_ISREG(st.st_mode); // rm takes no folder
         }
     }
     o.out.notes.push_back({o.dir + entry, owner, text, {}, advised});

@@ -1433,6 +1433,9 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
         EXPECT_EQ(said.substr(0, 4) == "ran\n", row.ran) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
         EXPECT_NE(said.find(note.string()), std::string::npos) << said;
+        // A refusal gives its owner the line that removes it.
+        EXPECT_EQ(said.find("\n    rm -- '" + note.string() + "'") != std::string::npos, !row.ran)
+            << said;
         EXPECT_TRUE(fs::exists(note));
         EXPECT_EQ(ReadRaw(dir / kBook), "old book");
     }
@@ -1461,6 +1464,7 @@ TEST_F(RunNoteTest, TheOpeningsBoxOnAStuckNoteNamesTheItemAndWhoMayRemoveIt) {
         << said;
     EXPECT_NE(said.find("文件夹的所有者（用户“" + KvUserName(0) + "”）"), std::string::npos)
         << said;
+    EXPECT_NE(said.find("\n    rm -- '" + note.string() + "'"), std::string::npos) << said;
 }
 
 // Another member may not cut a live note of a colleague whose record it may
