@@ -886,7 +886,7 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             },
             [&] {
                 const std::string again = run();
-                // 保存 of the open dialog.
+                // The open dialog writes it anew (返回, 是 to its question).
                 return again +
                        (KvWriteTextFile(rec.string(), "the member's record\n") ? "|+" : "|-");
             });
