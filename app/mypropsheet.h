@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/kvmodal.h"
+#include "folderkit/hooks.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -19,7 +20,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -102,6 +105,9 @@ class CMyPropSheet : public CKvDialog {
     int HiddenFlag() const { return m_bHidden; }
     int HiddenIndex() const { return m_nHidden; }
 
+    // An item's sheet: how a box's next step names its buttons while the sheet lives.
+    void SetItemButtons(KvItemButtons words) { m_words.emplace(std::move(words)); }
+
     // Runs the sheet modally (KvDoModal): IDOK or IDCANCEL.
     int DoModal() { return KvDoModal(this); }
 
@@ -135,4 +141,5 @@ class CMyPropSheet : public CKvDialog {
     int m_nHidden = kNoHidden;
     bool m_bInit = false;
     CJsBaseData *m_pRecord = nullptr;
+    std::optional<KvItemButtonsScope> m_words;
 };

@@ -191,6 +191,8 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     QMenu *m_pResultMenu = nullptr;
     QAction *m_pActInput = nullptr, *m_pActJisuan = nullptr, *m_pActResult = nullptr,
             *m_pActModify = nullptr, *m_pActBook = nullptr;
+    // Its own buttons, for a box's next step while it is open.
+    KvItemButtonsScope m_words{KvItemButtons{"按 计  算", "按 确  定", "按 取  消"}};
 };
 
 // The item's data file saved after its host closed; `saved`: it was written

@@ -55,6 +55,8 @@ class CDlgGangJia : public CKvDialog {
     float m_diagram = 0, m_text = 0, m_mid = 0, m_sup = 0, m_as = 0;
     KvDdx m_ddx;
     std::map<int, QWidget *> m_controls;
+    // Its own buttons, for a box's next step while it is open.
+    KvItemButtonsScope m_words{KvItemButtons{.compute = "按 刚架计算"}};
 };
 
 // The layout editor's command line: mode, the work path with every blank

@@ -916,6 +916,7 @@ void OnFlatSlab(CMainFrame &frame) {
             auto *rec = static_cast<CWuLeiLouGai_NeiLi *>(&r);
             auto sheet = std::make_unique<CMyPropSheet>(&f, rec);
             sheet->m_strTitle = "无梁楼盖";
+            sheet->SetItemButtons(KvItemButtons{.compute = "在“几何参数”页上按 计算，或按 确认"});
             sheet->setWindowTitle(QStringLiteral("无梁楼盖"));
             auto *cq = new CWllgChongQie(sheet.get());
             cq->m_pData = &rec->punching;

@@ -121,6 +121,9 @@ int RunWallCommand(int command, QWidget *parent, int newItem) {
                                                    : (command == ID_CALC_EXPOSED_WALL_CMD ? 1 : 2));
     if (!inner)
         return RunMemberCommand<CBOXQJMJS>(command, *rec, parent, newItem, &CBOXQJMJS::m_pRecord);
+    // The inner wall's dialog lives on: its own buttons are told while this command runs it.
+    const KvItemButtonsScope words(
+        KvItemButtons{.write = "按 返回 或 取消，关闭时就直接写入", .leave = ""});
     if (G_pMainFrame) {
         CBOXNQJS &dlg = InnerWallDialog();
         dlg.m_pRecord = rec;

@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -280,10 +282,54 @@ int FolderToMatchIn(const std::string &p, std::string &name) {
 namespace {
 // Tests only: the file system type every fd is taken to be of (0: its own).
 unsigned long g_typeSeen = 0;
+std::string g_mountTypeSeen;
+
+// The type field of fd's mount in /proc/self/mountinfo (the mount found by fdinfo's mnt_id): "36
+// 35 98:0 /mnt1 /mnt/parent rw … - fuseblk /dev/sdb1 rw"; "" where it cannot be read.
+std::string MountTypeOf(int fd) {
+    std::string info, mounts;
+    const int ifd =
+        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool infoRead = ifd >= 0 && KvReadWholeFd(ifd, info, 64 * 1024);
+    if (ifd >= 0)
+        ::close(ifd);
+    const size_t at = info.find("\nmnt_id:");
+    if (!infoRead || at == std::string::npos)
+        return {};
+    const long long mnt = std::strtoll(info.c_str() + at + 8, nullptr, 10);
+    const int mfd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    const bool read = mfd >= 0 && KvReadWholeFd(mfd, mounts, 64 * 1024 * 1024);
+    if (mfd >= 0)
+        ::close(mfd);
+    for (size_t line = 0; read && line < mounts.size();) {
+        size_t next = mounts.find('\n', line);
+        if (next == std::string::npos)
+            next = mounts.size();
+        const std::string l = mounts.substr(line, next - line);
+        const size_t dash = l.find(" - ");
+        if (std::strtoll(l.c_str(), nullptr, 10) == mnt && dash != std::string::npos)
+            return l.substr(dash + 3, l.find(' ', dash + 3) - (dash + 3));
+        line = next + 1;
+    }
+    return {};
+}
 } // namespace
 
-void KvSetFileSystemTypeSeen(unsigned long type) {
+void KvSetFileSystemTypeSeen(unsigned long type, const std::string &mountType) {
     g_typeSeen = type;
+    g_mountTypeSeen = mountType;
+}
+
+std::string KvFuseTypeOf(int fd) {
+    struct statfs fs {};
+    if (g_typeSeen != 0)
+        fs.f_type = static_cast<decltype(fs.f_type)>(g_typeSeen);
+    else if (::fstatfs(fd, &fs) != 0)
+        return {};
+    if ((static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) != FUSE_SUPER_MAGIC)
+        return {};
+    const std::string type = g_typeSeen != 0 ? g_mountTypeSeen : MountTypeOf(fd);
+    return type.compare(0, 4, "fuse") == 0 ? type : std::string("fuse");
 }
 
 namespace {

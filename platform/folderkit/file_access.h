@@ -20,6 +20,8 @@ enum class KvWant { Read, Write, Search };
 // A user's name, or "用户号 <uid>" where the system knows none: the one way
 // every text names a user.
 std::string KvUserName(uid_t uid);
+// A word a shell takes as it is (single-quoted), for a command a box gives to copy.
+std::string KvShellWord(const std::string &s);
 
 // A uid's groups as the system lists them: its primary group and every group
 // that names it (getpwuid_r, then getgrouplist); this user's from getgroups.

@@ -598,6 +598,10 @@ std::string ShellWord(const std::string &s) {
 }
 } // namespace
 
+std::string KvShellWord(const std::string &s) {
+    return ShellWord(s);
+}
+
 bool KvKeptForOtherNames(const std::string &pathIn, KvKeptName &kept) {
     const std::string path = KvResolvePath(pathIn);
     const KvPlace p = KvWalkTo(path, KvWalkOp::Make);
@@ -628,17 +632,19 @@ std::string KvKeptNameIn(const std::string &path, const std::string &folder) {
 std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
     const bool one = kept.size() == 1;
     const std::string it = one ? "它" : "它们", these = one ? "这个" : "这些";
+    const KvItemButtons b = KvOpenItemButtons(); // the open dialog's own buttons
     // That a copy over the name (cp writes in place) would rewrite the file under its other
     // names, before any step that copies.
-    std::string text = "不要用 cp 把别的文件复制到" + these +
-                       "名字上：cp 在原处写入，会改写其他名字下的同一个文件（多半是一个硬链接备份，"
-                       "例如 cp -al 做的），KV 也仍然不能保存。\n"
-                       "要把" +
-                       these + "文件留在这里，请" +
-                       (one ? " " + KvUserName(kept[0].owner) + " " : "每个文件的所有者") +
-                       "在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的"
-                       "内容原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中" +
-                       (one ? "保存或计算" : "计算") + "：\n";
+    std::string text =
+        "不要用 cp 把别的文件复制到" + these +
+        "名字上：cp 在原处写入，会改写其他名字下的同一个文件（多半是一个硬链接备份，"
+        "例如 cp -al 做的），KV 也仍然不能保存。\n"
+        "要把" +
+        these + "文件留在这里，请" +
+        (one ? " " + KvUserName(kept[0].owner) + " " : "每个文件的所有者") +
+        "在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的"
+        "内容原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中这个项目的对话框里" +
+        b.compute + (one ? "（只是数据文件时，也可以" + b.write + "）" : std::string()) + "：\n";
     // The copy's name is one another member may have taken already (a link planted there would
     // lead the owner's copy into a file of the owner's elsewhere): cp removes what is there
     // first, and stops, with the mv, where it may not. Several files: one line an owner, for all
@@ -665,10 +671,9 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
     }
     // A name removed with no window open to write it anew leaves the project without the file.
     return text + "如果改为删除" + these +
-           "名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即按 保存（或 计算），"
-           "KV 会按打开的对话框重新写入" +
-           it + "；对话框关闭以后才删除，本工程就没有" + it +
-           "了。要与别人共享文件，请改用符号链接。\n";
+           "名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即" + b.compute +
+           "（只是数据文件时，也可以" + b.write + "），KV 会按打开的对话框重新写入" + it +
+           "；对话框关闭以后才删除，本工程就没有" + it + "了。要与别人共享文件，请改用符号链接。\n";
 }
 
 KvNameSplitTeller KvSetNameSplitTeller(KvNameSplitTeller teller) {

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 KvFolderHooks &Hooks() {
@@ -57,4 +59,30 @@ std::string KvProgramName() {
     // The executable's name up to its first dot, as a program that names itself otherwise.
     const std::string name = program_invocation_short_name;
     return name.substr(0, name.find('.'));
+}
+
+namespace {
+std::mutex &ButtonsMutex() {
+    static std::mutex m;
+    return m;
+}
+KvItemButtons &OpenButtons() {
+    static KvItemButtons words;
+    return words;
+}
+} // namespace
+
+KvItemButtons KvOpenItemButtons() {
+    const std::lock_guard<std::mutex> lock(ButtonsMutex());
+    return OpenButtons();
+}
+
+KvItemButtonsScope::KvItemButtonsScope(KvItemButtons words) {
+    const std::lock_guard<std::mutex> lock(ButtonsMutex());
+    previous_ = std::exchange(OpenButtons(), std::move(words));
+}
+
+KvItemButtonsScope::~KvItemButtonsScope() {
+    const std::lock_guard<std::mutex> lock(ButtonsMutex());
+    OpenButtons() = std::move(previous_);
 }

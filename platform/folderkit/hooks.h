@@ -69,3 +69,25 @@ int KvFolderBoxWithDetail(const std::string &text, const std::string &detail,
 bool KvItemResults(const std::string &path, std::string &title, std::vector<std::string> &results);
 // The program's name through the hook.
 std::string KvProgramName();
+
+// How the item dialog open now lets the user compute, write the item's record without a run, and
+// close leaving the item without it, each as a verb phrase of its own buttons ("按 计算"), for a
+// box's next step. The default is what most item dialogs have (a slab's, a beam's, a shell's).
+struct KvItemButtons {
+    std::string compute = "按 计算";
+    std::string write = "按 返回，在问是否保存时答 是";
+    std::string leave = "在问是否保存时答 否"; // "" where closing always writes the record
+};
+// The words of the item dialog open now (the default where none said its own).
+KvItemButtons KvOpenItemButtons();
+// An item dialog's own words while it is open (this object's life); the previous ones after.
+class KvItemButtonsScope {
+  public:
+    explicit KvItemButtonsScope(KvItemButtons words);
+    ~KvItemButtonsScope();
+    KvItemButtonsScope(const KvItemButtonsScope &) = delete;
+    KvItemButtonsScope &operator=(const KvItemButtonsScope &) = delete;
+
+  private:
+    KvItemButtons previous_;
+};

@@ -159,11 +159,16 @@ std::string KvRunFiles::NotStartedText() const {
     if (records.empty() && results.empty())
         return kKvRunNotStarted;
     std::string text = "本次计算未进行，没有写入或删除任何文件。\n";
-    if (!records.empty())
+    if (!records.empty()) {
+        // The open dialog's own buttons: no item dialog has one called 保存.
+        const KvItemButtons b = KvOpenItemButtons();
         text += "以下数据文件在上一次拒绝计算之后已被删除，现在不在本工程中:\n" +
-                Lines(records, "    ") +
-                "对话框中的数据仍在：请按 保存，KV 会按打开的对话框重新写入它；"
-                "不保存就关闭对话框，本工程就没有这些数据了。\n";
+                Lines(records, "    ") + "对话框中的数据仍在，KV 会按打开的对话框重新写入它：请" +
+                b.compute + "；不计算时，请" + b.write + "。" +
+                (b.leave.empty() ? std::string()
+                                 : "如果" + b.leave + "，关闭对话框后本工程就没有这些数据了。") +
+                "\n";
+    }
     if (!results.empty())
         text += "以下计算书和图形在上一次拒绝计算之后已被删除，能计算时计算会重新写出它们:\n" +
                 Lines(results, "    ");

@@ -278,10 +278,12 @@ bool ClearOwnName(int dirFd, const std::string &name, const std::string &path,
     // No run of this user's holds it: a killed run's, whose set this run makes whole again.
     if (S_ISREG(st.st_mode) && kv_file::UnlinkIfStill(dirFd, name, st))
         return true;
-    return Refuse("计算记录“" + path + "”（属于用户“" + KvUserName(st.st_uid) + "”）" +
-                      (S_ISREG(st.st_mode) ? "不能删除" : "不是普通文件") +
+    return Refuse(NoteWords(path) + "属于用户“" + KvUserName(st.st_uid) + "”，" +
+                      (S_ISREG(st.st_mode) ? "本用户不能删除它" : "它不是普通文件") +
                       "，本次计算不能记下它正在计算的项目。\n"
-                      "它的所有者或所在文件夹的所有者可以删除它。",
+                      "它的所有者或所在文件夹的所有者可以删除它" +
+                      // rm takes no folder: what is no file is only named.
+                      (S_ISREG(st.st_mode) ? "：\n" + NoteRemoval(path) : std::string("。")),
                   refused);
 }
 
@@ -303,8 +305,8 @@ int NoteNotMade(const std::string &path, int err, bool &refused) {
         Refuse("本次计算不能记下它正在计算的项目：\n" + KvWriteFailedText(path), refused);
     } else if (NoNotesTold() != G_strWorkPath) {
         NoNotesTold() = G_strWorkPath;
-        KvFolderBox("本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的计算书不会在"
-                    "下次打开时清理。\n本次计算照常进行。",
+        KvFolderBox("本工程所在的文件系统不能建立计算标记文件（KV计算时做的隐藏文件）：计算中途被"
+                    "终止时，它写出的计算书不会在下次打开时清理。\n本次计算照常进行。",
                     std::string(), MB_OK | MB_ICONWARNING);
     }
     return -1;
@@ -544,13 +546,25 @@ std::string OwnerWords(uid_t owner) {
 }
 
 std::string UnseenHolderWords(const NoteLock &lock, uid_t owner, unsigned long long ino) {
+    // btrfs: the KV locks a file of the note's number, most likely the note itself.
     if (lock.is == NoteLock::Run && lock.unconfirmed)
-        return "的锁可能被" + OwnerWords(owner) + "的KV（进程号" + std::to_string(lock.pid) +
-               "）占着：它占着本文件系统上一个编号为" + std::to_string(ino) +
-               "的文件的锁，那可能就是这个计算记录，也可能是另一个子卷或快照中的同号文件";
+        return "很可能正在" + OwnerWords(owner) + "的KV（进程号" + std::to_string(lock.pid) +
+               "）中计算（那个KV锁着本文件系统上编号为" + std::to_string(ino) +
+               "的文件，与这个项目的计算标记文件同号；btrfs上不能确认就是它，也可能是另一个子卷"
+               "或快照中的同号文件）";
     if (lock.is == NoteLock::Unseen && lock.pid == 0)
-        return "的锁被本KV看不到的进程占着（可能在另一台计算机上，或在本容器之外）";
+        return "的计算标记文件的锁被本KV看不到的进程占着（可能在另一台计算机上，或在本容器之外），"
+               "那可能是" +
+               OwnerWords(owner) + "的KV正在计算它";
     return std::string();
+}
+
+std::string NoteWords(const std::string &path) {
+    return "计算标记文件“" + path + "”（KV计算时做的隐藏文件，不是项目的数据文件）";
+}
+
+std::string NoteRemoval(const std::string &path) {
+    return "    rm -- " + KvShellWord(path);
 }
 
 std::string LiveNoteRefusal(const std::string &shown, const std::string &path,
@@ -558,12 +572,12 @@ std::string LiveNoteRefusal(const std::string &shown, const std::string &path,
                             const KvRunNoteInfo &info) {
     const bool own = st.st_uid == ::geteuid();
     const std::string user = OwnerWords(st.st_uid);
-    const std::string mayRemove = user + "（计算记录的所有者）或所在文件夹的所有者（用户“" +
-                                  KvUserName(dirOwner) +
-                                  "”）可以删除这个计算记录，然后再计算。计算记录：“" + path + "”";
+    const std::string mayRemove = user + "（计算标记文件的所有者）或所在文件夹的所有者（用户“" +
+                                  KvUserName(dirOwner) + "”）可以删除" + NoteWords(path) +
+                                  "，然后再计算：\n" + NoteRemoval(path);
     if (const std::string unseen = UnseenHolderWords(lock, st.st_uid, st.st_ino); !unseen.empty())
-        return shown + "的计算记录" + unseen + "，那可能是" + user +
-               "的KV正在计算它：在它旁边计算，两次计算的计算书和图形会互相覆盖，以后判定它失效时，"
+        return shown + unseen +
+               "：在它旁边计算，两次计算的计算书和图形会互相覆盖，以后判定它失效时，"
                "本次计算写出的也会被当作那次计算的而删除。\n"
                "请等那次计算结束；确知" +
                user + "的KV都不在计算这个项目之后（容器中的KV从这里看不到），" + mayRemove;
@@ -798,8 +812,8 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
     }
     const std::string shown = files.Shown(item);
     return Refuse((o.out.runs.empty() ? std::string() : told + "\n\n") + shown +
-                      "有一次没有完成的计算留下的计算记录“" + dirPath + stuck + "”（属于用户“" +
-                      KvUserName(stuckOwner) + "”），本用户不能删除也不能清空它" +
+                      "有一次没有完成的计算留下的" + NoteWords(dirPath + stuck) + "，属于用户“" +
+                      KvUserName(stuckOwner) + "”，本用户不能删除也不能清空它" +
                       (stuckLinks > 1 ? "（它还有别的名字，例如硬链接备份中的同一个文件："
                                         "清空它会改动那个备份，所以它留着）"
                                       : std::string()) +
@@ -807,7 +821,8 @@ bool TakeOverDeadNotes(int dirFd, const std::string &item, const std::string &di
                       "计算书和图形当作那次没有完成的计算写出的而删除。\n"
                       "它的所有者或所在文件夹的所有者可以删除它（它的所有者：用户“" +
                       KvUserName(stuckOwner) + "”；文件夹的所有者：用户“" +
-                      KvUserName(o.dirSt.st_uid) + "”），然后再计算。",
+                      KvUserName(o.dirSt.st_uid) + "”），然后再计算：\n" +
+                      NoteRemoval(dirPath + stuck),
                   refused);
 }
 } // namespace

@@ -135,12 +135,14 @@ struct KvUnfinishedRun {
     std::string item;                                // the item's file base
     std::string name;                                // its name as its record gives it
     std::vector<std::string> removed, emptied, left; // left: neither removed nor emptied
+    bool stopped = false; // its note was marked as a run stopped by the lock's loss
 };
 struct KvRunNoteLeft {
     std::string note; // the note's path
     uid_t owner = 0;
     std::string why;
-    std::string item; // live: the item as the item list shows it
+    std::string item;     // live: the item as the item list shows it
+    bool advised = false; // its removal is advised: the box gives the line that removes it
 };
 struct KvUnfinishedRuns {
     std::vector<KvUnfinishedRun> runs;

@@ -97,11 +97,15 @@ bool RefusesRuns(const NoteLock &lock, const KvRunNoteInfo &info, uid_t owner,
 std::string LiveNoteRefusal(const std::string &shown, const std::string &path,
                             const struct stat &st, uid_t dirOwner, const NoteLock &lock,
                             const KvRunNoteInfo &info);
-// A holder that cannot be seen (Unseen, none named) or is unconfirmed (btrfs), in words after a
-// note's ("的锁被…"), of a note of owner and inode ino; "" for any other.
+// A holder that cannot be seen (Unseen, none named) or is unconfirmed (btrfs), in words after the
+// note's item ("项目…很可能正在…中计算"), of a note of owner and inode ino; "" for any other.
 std::string UnseenHolderWords(const NoteLock &lock, uid_t owner, unsigned long long ino);
 // A note's owner in a box's words: "本用户", or "用户“u”".
 std::string OwnerWords(uid_t owner);
+// The note at path as a box names it: what it is (a hidden file, not the item's data) and where.
+std::string NoteWords(const std::string &path);
+// The shell line that removes the note at path, for whoever may ("    rm -- '…'").
+std::string NoteRemoval(const std::string &path);
 
 // A project has just been opened: a folder that keeps no notes is told again.
 void NewOpening();

@@ -107,16 +107,19 @@ bool OwnerCouldWrite(Opening &o, const ItemFiles &f, uid_t uid) {
     return false;
 }
 
+// advised: why advises its removal.
 void Left(Opening &o, const std::string &entry, uid_t owner, const std::string &why, bool dropped,
-          const struct stat &st) {
+          const struct stat &st, bool advised = false) {
     std::string text = why;
     if (!dropped) {
         struct stat now {};
-        if (::fstatat(o.dfd, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
+        if (::fstatat(o.dfd, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st)) {
             text += "；本用户不能删除也不能清空它，每次打开工程时都要查看，只有它的所有者或文件夹"
                     "的所有者能删除它";
+            advised = S_ISREG(st.st_mode); // rm takes no folder
+        }
     }
-    o.out.notes.push_back({o.dir + entry, owner, text, {}});
+    o.out.notes.push_back({o.dir + entry, owner, text, {}, advised});
 }
 
 // A dead note this user could not void, left where it lies (stuck): whether
@@ -245,7 +248,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         return Honoured::Gone;
     if (!S_ISREG(st.st_mode)) {
         if (!kv_file::UnlinkIfStill(o.dfd, entry, st))
-            Left(o, entry, st.st_uid, "不是普通文件，不是计算记录", false, st);
+            Left(o, entry, st.st_uid, "不是普通文件，不是计算标记文件", false, st);
         return Honoured::Gone;
     }
     const int fd = ::openat(o.dfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -257,7 +260,7 @@ Honoured Honour(Opening &o, const std::string &entry, const std::string &item, u
         Left(o, entry, st.st_uid,
              "读不出，没有照它清理；" +
                  StuckWhy(o, FilesOf(o, item), item, st.st_nlink, uid, *refusesRuns),
-             true, st);
+             true, st, *refusesRuns);
         return Honoured::Stuck;
     }
     return Judge(o, {entry, item, uid, fd, st, o.locks->Opened()}, *refusesRuns);
@@ -292,18 +295,20 @@ void TellLive(Opening &o, const std::string &entry, const std::string &item, uid
         o.refusal = LiveNoteRefusal(itemShown(), o.dir + entry, st, o.dirSt.st_uid, lock, info);
     const std::string user = OwnerWords(uid);
     std::string why;
+    bool advised = false;
     if (state == NoteState::Hidden)
         why = "它的进程（进程号" + std::to_string(info.pid) +
               "）还在，但系统不让本用户查看其他用户的进程（hidepid），不知道那是不是写它的KV，"
               "没有照它清理";
-    else if (const std::string unseen = UnseenHolderWords(lock, uid, st.st_ino); !unseen.empty())
-        why = "它" + unseen +
-              "，这个项目的计算书和图形可能是一次没有完成的计算写出的，已保留；确知" + user +
+    else if (const std::string unseen = UnseenHolderWords(lock, uid, st.st_ino); !unseen.empty()) {
+        why = "这个项目" + unseen +
+              "；它的计算书和图形可能是一次没有完成的计算写出的，已保留；确知" + user +
               "的KV都不在计算它之后（容器中的KV从这里看不到），请" + user +
               "或文件夹的所有者（用户“" + KvUserName(o.dirSt.st_uid) +
-              "”）删除这个计算记录，然后重新计算这个项目——计算记录还在时算出的结果，以后它被判定为"
+              "”）删除这个计算标记文件，然后重新计算这个项目——它还在时算出的结果，以后它被判定为"
               "失效时会被当作那次没有完成的计算写出的而删除";
-    else if (lock.is == NoteLock::Unseen) // a holder /proc hides
+        advised = true;
+    } else if (lock.is == NoteLock::Unseen) // a holder /proc hides
         why = "它的锁被进程号" + std::to_string(lock.pid) +
               "占着，系统不让本用户查看这个进程（hidepid），那可能是写它的KV，没有照它清理";
     else if (refuses && uid != ::geteuid())
@@ -312,7 +317,7 @@ void TellLive(Opening &o, const std::string &entry, const std::string &item, uid
         return;
     if (refuses)
         why += "；在它删除或那次计算结束之前，本用户对这个项目的计算都会被拒绝";
-    o.out.live.push_back({o.dir + entry, st.st_uid, why, itemShown()});
+    o.out.live.push_back({o.dir + entry, st.st_uid, why, itemShown(), advised});
 }
 
 // The note w, open, judged and honoured: its run's files cleared where it is dead.
@@ -351,12 +356,12 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
                  DropNote(o.dfd, entry, st), st);
         else if (info.pid != 0) // read whole: its text names another item or folder
             Left(o, entry, st.st_uid,
-                 "它记下的是另一个项目或另一个文件夹（可能是别处一个计算记录的硬链接），"
+                 "它记下的是另一个项目或另一个文件夹（可能是别处一个计算标记文件的硬链接），"
                  "没有照它清理",
                  DropNote(o.dfd, entry, st), st);
         else
-            Left(o, entry, st.st_uid, "内容不是计算记录，没有照它清理", DropNote(o.dfd, entry, st),
-                 st);
+            Left(o, entry, st.st_uid, "内容不是计算标记文件的内容，没有照它清理",
+                 DropNote(o.dfd, entry, st), st);
         return Honoured::Gone;
     case NoteState::Dead:
         if (lock.is == NoteLock::Other) { // so that its owner learns who holds it
@@ -372,7 +377,8 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
         !(names == 1 && ::faccessat(o.dfd, entry.c_str(), W_OK, 0) == 0)) {
         if (held)
             o.out.held[held - 1].why += "；本用户不能删除也不能清空它，没有照它清理";
-        Left(o, entry, st.st_uid, StuckWhy(o, files, item, names, uid, refusesRuns), true, st);
+        const std::string why = StuckWhy(o, files, item, names, uid, refusesRuns);
+        Left(o, entry, st.st_uid, why, true, st, refusesRuns);
         return Honoured::Stuck;
     }
     const std::vector<std::string> &data = files.data, &results = files.results;
@@ -407,7 +413,7 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
         if (held)
             o.out.held[held - 1].why += "；那次计算还没有写出" + files.Shown(item) +
                                         "的任何文件，没有清理什么" +
-                                        (dropped ? "，计算记录已删除" : std::string());
+                                        (dropped ? "，计算标记文件已删除" : std::string());
         if (anyThere && owners.empty())
             Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
                  true, st);
@@ -416,6 +422,7 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
     KvUnfinishedRun run;
     run.item = item;
     run.name = title;
+    run.stopped = KvRunNoteTimeStopped(info.time);
     for (const std::string &n : owners) {
         const std::string path = o.dir + n;
         // The name goes where the note's owner could have removed it; else,
@@ -444,7 +451,7 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
         Left(o, entry, st.st_uid, "已照它清理，但它没能删除", false, st);
     if (held) // what it cleared is listed once, with the item, above
         o.out.held[held - 1].why += "；已照它清理" + files.Shown(item) + "（见上）" +
-                                    (dropped ? "，计算记录已删除" : std::string());
+                                    (dropped ? "，计算标记文件已删除" : std::string());
     o.out.runs.push_back(std::move(run));
     return dropped ? Honoured::Gone : Honoured::Stuck;
 }
@@ -519,11 +526,23 @@ KvUnfinishedRuns KvClearUnfinishedRuns(const std::string &dirIn) {
 
 std::string KvUnfinishedRuns::Text() const {
     std::string text;
-    if (!runs.empty()) {
-        text += "以下项目上次的计算没有完成（计算它的KV没有正常结束），它的计算书和图形可能"
-                "只写出了一部分，与它的数据不符，已删除或清空；请重新计算这些项目：\n";
+    // Runs killed with their KV, and runs stopped half-way because the project's lock was moved
+    // away (their notes marked so), each told for what it was.
+    std::vector<KvUnfinishedRun> killed, stopped;
+    for (const KvUnfinishedRun &r : runs)
+        (r.stopped ? stopped : killed).push_back(r);
+    for (const std::vector<KvUnfinishedRun> *list : {&killed, &stopped}) {
+        if (list->empty())
+            continue;
+        text += list == &killed
+                    ? "以下项目上次的计算没有完成（计算它的KV没有正常结束），它的计算书和图形可能"
+                      "只写出了一部分，与它的数据不符，已删除或清空；请重新计算这些项目：\n"
+                    : "以下项目上次计算时，本工程的锁定文件被移走或换掉了（或KV已不能确认它还在），"
+                      "那次计算中途停止，"
+                      "它的计算书和图形可能只写出了一部分，与它的数据不符，已删除或清空；"
+                      "请重新计算这些项目：\n";
         text += KvBoundedLines(
-            runs,
+            *list,
             [](const KvUnfinishedRun &r) {
                 std::string t =
                     "项目“" + (r.name.empty() ? r.item : r.name) + "”（" + r.item + "）\n";
@@ -537,23 +556,25 @@ std::string KvUnfinishedRuns::Text() const {
             },
             "个项目");
     }
-    // A note's line: its item as listed where it is told, the note and its owner, why.
+    // A note's line: its item as listed where it is told, the note and its owner, why, and the
+    // line that removes it where that is advised.
     const auto line = [](const KvRunNoteLeft &n) {
-        return (n.item.empty() ? std::string() : n.item + "：") + "计算记录“" + n.note +
-               "”（属于用户“" + KvUserName(n.owner) + "”）：" + n.why + "。\n";
+        return (n.item.empty() ? std::string() : n.item + "：") + NoteWords(n.note) +
+               "，属于用户“" + KvUserName(n.owner) + "”：" + n.why + "。\n" +
+               (n.advised ? NoteRemoval(n.note) + "\n" : std::string());
     };
     if (!notes.empty())
-        text += "以下计算记录没有照它清理项目的计算书和图形：\n" +
-                KvBoundedLines(notes, line, "个计算记录");
+        text += "以下计算标记文件没有照它清理项目的计算书和图形：\n" +
+                KvBoundedLines(notes, line, "个计算标记文件");
     if (!live.empty())
-        text += "以下项目的计算记录仍然有效，可能有计算正在进行，没有照它清理：\n" +
-                KvBoundedLines(live, line, "个计算记录");
+        text += "以下项目的计算标记文件仍然有效，可能有计算正在进行，没有照它清理：\n" +
+                KvBoundedLines(live, line, "个计算标记文件");
     if (!held.empty())
-        text += "以下计算记录的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n" +
-                KvBoundedLines(held, line, "个计算记录");
+        text += "以下计算标记文件的锁被别的进程占着，那不是写它的KV，已按没有完成的计算处理：\n" +
+                KvBoundedLines(held, line, "个计算标记文件");
     if (unopened > 0)
         text += "另有" + std::to_string(unopened) +
-                "个计算记录，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"
+                "个计算标记文件，它们的项目在本文件夹中没有任何文件，照它们清理不了什么；"
                 "本用户不能删除它们，没有查看。\n";
     while (!text.empty() && text.back() == '\n')
         text.pop_back();

@@ -682,19 +682,25 @@ std::string KvWorkDirLockUnwatchedText() {
 std::string KvWorkDirLockLookedText() {
     if (g_lockBy.load() != ::getpid())
         return {};
-    std::string name;
+    std::string name, fuse;
     {
         const std::lock_guard<std::mutex> g(*g_lockMutex);
         const NotedLock &l = Lock();
         if (!l.looked || l.changed)
             return {};
         name = l.name;
+        fuse = KvFuseTypeOf(l.fd);
     }
-    return "工程“" + G_strWorkPath +
-           "”位于网络或共享的文件系统上，其他计算机对它的改动本机看不到：" +
-           "本窗口每秒一次、并在每次写入前查看锁定文件“" + name +
+    // A FUSE disk may be a stick on this machine: what is true of it is what its type allows.
+    const std::string where =
+        fuse.empty() ? "位于网络或共享的文件系统上，其他计算机对它的改动本机看不到"
+                     : "位于FUSE文件系统（" + fuse +
+                           "）上：绕过它的挂载点在下面直接做的改动，或另一台计算机对它的改动，"
+                           "本机可能看不到";
+    return "工程“" + G_strWorkPath + "”" + where + "：本窗口每秒一次、并在每次写入前查看锁定文件“" +
+           name +
            "”是否还在原处。但如果有人在两次查看之间把它暂时移走又放回（一秒钟之内，"
-           "再加上共享文件系统缓存名字的时间，有的可达几十秒），本窗口看不出来，"
+           "再加上文件系统缓存名字的时间，有的可达几十秒），本窗口看不出来，"
            "另一个KV窗口可能在这期间打开了本工程。";
 }
 

@@ -665,14 +665,16 @@ std::string HolderWords(const Existing &e, KvProcessSeen *seenOut = nullptr) {
 
 // What the user may do while the project is held: by a program that is no KV, wait until it lets
 // go of the lock; by another user's KV, wait until that user closes the project; by this user's own
-// KV (or one whose user cannot be seen), go on in that window. Choosing another folder always
-// helps.
-std::string WhileHeld(bool kv, long long owner) {
+// KV (or one whose user cannot be seen), go on in that window, on the computer `host` where it is
+// another's ("" this one). Choosing another folder always helps.
+std::string WhileHeld(bool kv, long long owner, const std::string &host = std::string()) {
     if (!kv)
         return "那个程序放开锁定文件以后，本工程就可以打开；也可以另选工作目录。";
     if (owner >= 0 && static_cast<uid_t>(owner) != ::geteuid())
         return "请等用户“" + KvUserName(static_cast<uid_t>(owner)) +
                "”关闭这个工程，或另选工作目录。";
+    if (!host.empty())
+        return "请到那台计算机（" + host + "）上的那个KV窗口中继续工作，或另选工作目录。";
     return "请在那个窗口中继续工作，或另选工作目录。";
 }
 
@@ -730,7 +732,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     // Whether a KV holds it, and whose, as far as can be seen (-1: whose cannot be seen).
     bool kv = true, unknown = false;
     long long owner = -1;
-    std::string where;
+    std::string where, otherComputer;
     if (!e.known && unseen) {
         unknown = true;
         where = "别处打开（锁定文件读不出是哪台计算机的哪个进程；" +
@@ -741,9 +743,17 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
         where = elsewhere + "（锁定文件读不出是哪台计算机的哪个进程；" + by + "）";
     } else if (!ThisHost(e.info.host)) {
         // A KV of this machine and boot that ran under another host name is this computer's.
-        where = (OfThisMachine(e.info, true) ? "本计算机以另一个主机名（" + e.info.host + "）运行的"
-                                             : "另一台计算机（" + e.info.host + "）上的") +
-                "KV窗口中打开（进程号" + std::to_string(e.info.pid) + "）";
+        // Whose: the process's user where this machine sees it, else the lock file's owner.
+        const bool here = OfThisMachine(e.info, true);
+        const long long seen = here ? KvSeeProcess(e.info.pid).owner : -1;
+        owner = seen >= 0 ? seen : static_cast<long long>(e.st.st_uid);
+        otherComputer = here ? std::string() : e.info.host;
+        where = (here ? "本计算机以另一个主机名（" + e.info.host + "）运行的"
+                      : "另一台计算机（" + e.info.host + "）上的") +
+                "KV窗口中打开（" +
+                (seen >= 0 ? KvUserWords(static_cast<uid_t>(owner)) + "的KV，"
+                           : "锁定文件属于" + KvUserWords(static_cast<uid_t>(owner)) + "，") +
+                "进程号" + std::to_string(e.info.pid) + "）";
     } else if (const KvProcessSeen named = KvSeeProcess(e.info.pid);
                kvHere || (!NamesNoKvHere(e, h.DirFd()) && named.program == KvProgramSeen::Ours)) {
         owner = named.owner;
@@ -790,7 +800,7 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
                     (hidden && !holder.signalled
                          ? "那个进程放开锁定文件（如果它是另一个用户的KV，就是那个用户关闭这个"
                            "工程）以后，本工程就可以打开；也可以另选工作目录。"
-                         : WhileHeld(kv, owner)) +
+                         : WhileHeld(kv, owner, otherComputer)) +
                     "\n锁定文件：“" + lockPath + "”",
                 std::string(), MB_OK | MB_ICONWARNING);
     return false;

@@ -212,9 +212,14 @@ bool KvReportsEveryChange(int fd);
 // is not: what is done through its mount is seen here, and changing the folder below it is the
 // administrator's own setup). True where it cannot be told. The project lock's look asks it.
 bool KvChangedByOtherMachines(int fd);
+// Where fd's file system is a FUSE one: its type as /proc/self/mountinfo names it ("fuseblk" for an
+// exFAT or NTFS stick, "fuse.sshfs", "fuse.bindfs"…; "fuse" where the mount cannot be read); ""
+// for any other.
+std::string KvFuseTypeOf(int fd);
 // Tests only: both questions take every file system to be of `type` (statfs's f_type, as
-// linux/magic.h names them); 0, the default, reads each one's own.
-void KvSetFileSystemTypeSeen(unsigned long type);
+// linux/magic.h names them), and a FUSE one's mount type is `mountType`; 0, the default, reads each
+// one's own.
+void KvSetFileSystemTypeSeen(unsigned long type, const std::string &mountType = std::string());
 
 // A file name with its ASCII letters in lower case: names compared without
 // regard to case compare folded.

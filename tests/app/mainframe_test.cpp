@@ -1066,25 +1066,31 @@ TEST_F(Shell, OpeningClearsTheBookOfARunKilledHalfWay) {
 // The opening says once what the lock's watch cannot see: where the watch cannot be set (by the
 // seam) and on a file system that other machines change (by the seam of its type), each in a box
 // of its own; the commands after it say neither again, and a local folder with its watch hears
-// nothing of either.
+// nothing of either. A FUSE disk is named by its mount's type, never called a network share.
 TEST_F(Shell, TheOpeningTellsOnceWhatTheLocksWatchCannotSee) {
+    const char *const share = "位于网络或共享的文件系统上，其他计算机对它的改动本机看不到";
     const struct {
         const char *name;
         int watchErr;
         unsigned long fsType;
+        const char *mountType;
         int unwatched, looked; // boxes of each
+        std::string lookedWords;
     } rows[] = {
-        {"local", 0, 0, 0, 0},
-        {"unwatched", ENOSPC, 0, 1, 0},
-        {"nfs", 0, NFS_SUPER_MAGIC, 0, 1},
-        {"fuse, unwatched", EMFILE, FUSE_SUPER_MAGIC, 1, 1},
+        {"local", 0, 0, "", 0, 0, share},
+        {"unwatched", ENOSPC, 0, "", 1, 0, share},
+        {"nfs", 0, NFS_SUPER_MAGIC, "", 0, 1, share},
+        {"an exFAT stick, unwatched", EMFILE, FUSE_SUPER_MAGIC, "fuseblk", 1, 1,
+         "位于FUSE文件系统（fuseblk）上：绕过它的挂载点在下面直接做的改动，或另一台计算机对它的"
+         "改动，本机可能看不到"},
+        {"sshfs", 0, FUSE_SUPER_MAGIC, "fuse.sshfs", 0, 1, "位于FUSE文件系统（fuse.sshfs）上"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         person_.path = Dir(r.name);
         person_.confirmTypes = false;
         KvSetLockWatchRefused(r.watchErr);
-        KvSetFileSystemTypeSeen(r.fsType);
+        KvSetFileSystemTypeSeen(r.fsType, r.mountType);
         OpenFrame();
         responder_.questions.clear();
         frame_->OnCommand(kvid::ID_OPEN_PROJECT);
@@ -1092,13 +1098,15 @@ TEST_F(Shell, TheOpeningTellsOnceWhatTheLocksWatchCannotSee) {
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(frame_->CheckWorkDir());
         frame_->OnCommand(kvid::ID_REPORT_MODE);
-        const auto count = [&](const char *words) {
+        const auto count = [&](const std::string &words) {
             return std::count_if(
                 responder_.questions.begin(), responder_.questions.end(),
                 [&](const KvQuestion &q) { return q.text.find(words) != std::string::npos; });
         };
         EXPECT_EQ(count("没有受到监视"), r.unwatched);
-        EXPECT_EQ(count("位于网络或共享的文件系统上"), r.looked);
+        EXPECT_EQ(count(r.lookedWords), r.looked);
+        if (r.fsType == FUSE_SUPER_MAGIC)
+            EXPECT_EQ(count(share), 0);
         EXPECT_EQ(count("暂时移走又放回"), r.unwatched + r.looked);
         KvSetLockWatchRefused(0);
         KvSetFileSystemTypeSeen(0);

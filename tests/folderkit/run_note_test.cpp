@@ -299,7 +299,7 @@ TEST_F(RunNoteTest, ALiveNoteRefusesTheRunALeftOneIsTakenOver) {
         struct stat folder {};
         ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
         EXPECT_NE(box.questions[0].text.find("所在文件夹的所有者（用户“" +
-                                             KvUserName(folder.st_uid) + "”）可以删除这个计算记录"),
+                                             KvUserName(folder.st_uid) + "”）可以删除计算标记文件"),
                   std::string::npos)
             << box.questions[0].text;
         ::close(held);
@@ -339,6 +339,9 @@ TEST_F(RunNoteTest, ARunKilledAfterItsFirstWriteLeavesNoBookOfItsOwn) {
             ASSERT_EQ(out.runs.size(), 1u);
             EXPECT_NE(out.Text().find("项目“顶板一”（&KV_0001）"), std::string::npos);
             EXPECT_NE(out.Text().find("请重新计算"), std::string::npos);
+            // Killed, not stopped by the lock's loss.
+            EXPECT_NE(out.Text().find("计算它的KV没有正常结束"), std::string::npos);
+            EXPECT_EQ(out.Text().find("锁定文件被移走"), std::string::npos);
         } else {
             EXPECT_EQ(ReadRaw(dir / kBook), "old book");
             EXPECT_EQ(ReadRaw(dir / kDrawing), "old drawing");
@@ -398,7 +401,7 @@ TEST_F(RunNoteTest, APlantedNoteClearsNothing) {
     EXPECT_EQ(said.find("请重新计算"), std::string::npos) << said;
     EXPECT_NE(said.find("它的所有者不是它名字中的用户"), std::string::npos) << said;
     EXPECT_NE(said.find("无权写入这个项目的计算书和图形"), std::string::npos) << said;
-    EXPECT_NE(said.find("内容不是计算记录"), std::string::npos) << said;
+    EXPECT_NE(said.find("内容不是计算标记文件的内容"), std::string::npos) << said;
     EXPECT_TRUE(Notes().empty()); // a plain folder: the taker may remove them
 }
 
@@ -523,8 +526,8 @@ TEST_F(RunNoteTest, ARunWithoutAWholeNoteWritesNothing) {
         {"text, nothing taken", false, 0, "输入输出错误"},
         {"folder takes no new name", true, EACCES, ""},
     };
-    const std::string noNotes = "本工程所在的文件系统不能建立计算记录：计算中途被终止时，它写出的"
-                                "计算书不会在下次打开时清理";
+    const std::string noNotes = "本工程所在的文件系统不能建立计算标记文件（KV计算时做的隐藏文件）："
+                                "计算中途被终止时，它写出的计算书不会在下次打开时清理";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         OldSet();
@@ -660,12 +663,12 @@ TEST_F(RunNoteTest, ManyPlantedNotesAndAHugeResultListGiveABoundedBox) {
     int lines = 0, notes = 0;
     for (size_t at = 0; at != std::string::npos; at = said.find('\n', at + 1))
         ++lines;
-    for (size_t at = said.find("计算记录“"); at != std::string::npos;
-         at = said.find("计算记录“", at + 1))
+    for (size_t at = said.find("计算标记文件“"); at != std::string::npos;
+         at = said.find("计算标记文件“", at + 1))
         ++notes;
     EXPECT_LE(notes, 20);
     EXPECT_LE(lines, 50);
-    EXPECT_NE(said.find("另有" + std::to_string(kNotes - 20) + "个计算记录"), std::string::npos)
+    EXPECT_NE(said.find("另有" + std::to_string(kNotes - 20) + "个计算标记文件"), std::string::npos)
         << said;
     EXPECT_NE(said.find("另有30个文件"), std::string::npos) << said; // 50 listed, 20 named
     int left = 0;
@@ -1175,7 +1178,7 @@ TEST_F(RunNoteTest, AHolderProcHidesIsJudgedByWhoseTheKernelSaysItIs) {
          kRunner,
          false,
          {"refused\n", "项目“顶板一”（&KV_0001）正在另一个KV窗口中计算", "系统不让查看它运行的程序",
-          "可以删除这个计算记录"}},
+          "可以删除计算标记文件“"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1274,7 +1277,7 @@ TEST_F(RunNoteTest, ANoteWhoseHolderCannotBeSeenRefusesTheRunSayingSo) {
         GTEST_SKIP() << "no PID namespace with its own /proc may be made here";
     KillPidNamespace(run);
     EXPECT_EQ(said.substr(0, 1), "n") << said;
-    EXPECT_NE(said.find("项目“顶板一”（&KV_0001）的计算记录的锁被本KV看不到的进程占着"),
+    EXPECT_NE(said.find("项目“顶板一”（&KV_0001）的计算标记文件的锁被本KV看不到的进程占着"),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("进程号777"), std::string::npos) << said;
@@ -1447,6 +1450,9 @@ TEST_F(RunNoteTest, AStuckNoteRefusesTheRunOnlyWhereItsOwnerCouldWriteItsFiles) 
         EXPECT_EQ(said.substr(0, 4) == "ran\n", row.ran) << said;
         EXPECT_NE(said.find(row.said), std::string::npos) << said;
         EXPECT_NE(said.find(note.string()), std::string::npos) << said;
+        // A refusal gives its owner the line that removes it.
+        EXPECT_EQ(said.find("\n    rm -- '" + note.string() + "'") != std::string::npos, !row.ran)
+            << said;
         EXPECT_TRUE(fs::exists(note));
         EXPECT_EQ(ReadRaw(dir / kBook), "old book");
     }
@@ -1475,6 +1481,7 @@ TEST_F(RunNoteTest, TheOpeningsBoxOnAStuckNoteNamesTheItemAndWhoMayRemoveIt) {
         << said;
     EXPECT_NE(said.find("文件夹的所有者（用户“" + KvUserName(0) + "”）"), std::string::npos)
         << said;
+    EXPECT_NE(said.find("\n    rm -- '" + note.string() + "'"), std::string::npos) << said;
 }
 
 // Another member may not cut a live note of a colleague whose record it may
@@ -1553,7 +1560,7 @@ TEST_F(RunNoteTest, NotesOfItemsWithoutFilesAreCountedUnopened) {
     }
     const std::string said = kv_user::Run(
         Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
-    EXPECT_NE(said.find("另有3个计算记录"), std::string::npos) << said;
+    EXPECT_NE(said.find("另有3个计算标记文件"), std::string::npos) << said;
     EXPECT_EQ(said.find("读不出"), std::string::npos) << said;
     EXPECT_EQ(Notes().size(), 3u);
 
@@ -1568,7 +1575,7 @@ TEST_F(RunNoteTest, NotesOfItemsWithoutFilesAreCountedUnopened) {
     }
     const std::string again = kv_user::Run(
         Member(kTaker), [] { return "ok\n" + KvClearUnfinishedRuns(G_strWorkPath).Text(); });
-    EXPECT_NE(again.find("另有4个计算记录"), std::string::npos) << again;
+    EXPECT_NE(again.find("另有4个计算标记文件"), std::string::npos) << again;
     EXPECT_NE(again.find(KvRunNoteName("&KV_0060", kRunner)), std::string::npos) << again;
     EXPECT_NE(again.find(KvRunNoteName("&KV_0061", kRunner)), std::string::npos) << again;
     EXPECT_EQ(again.find(KvRunNoteName("&KV_0062", kRunner)), std::string::npos) << again;
@@ -1661,6 +1668,12 @@ TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
             const std::string said = kv_user::Run({::geteuid(), ::getegid(), {}}, [] {
                 return "ran\n" + KvClearUnfinishedRuns(G_strWorkPath).Text();
             });
+            // Told as a run the lock's loss stopped, not as one whose KV was killed.
+            EXPECT_NE(said.find("以下项目上次计算时，本工程的锁定文件被移走或换掉了"),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("那次计算中途停止"), std::string::npos) << said;
+            EXPECT_EQ(said.find("没有正常结束"), std::string::npos) << said;
             EXPECT_NE(said.find("请重新计算这些项目：\n项目“顶板一”（&KV_0001）"),
                       std::string::npos)
                 << said;
@@ -1833,13 +1846,13 @@ TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
          false,
          Reader,
          false,
-         {"项目“顶板一”（&KV_0001）：计算记录", "的锁被本KV看不到的进程占着", "已保留",
-          "删除这个计算记录，然后重新计算这个项目"}},
+         {"项目“顶板一”（&KV_0001）：计算标记文件", "的锁被本KV看不到的进程占着", "已保留",
+          "删除这个计算标记文件，然后重新计算这个项目"}},
         {"PID namespace, a live run",
          false,
          LiveRun,
          false,
-         {"项目“顶板一”（&KV_0001）：计算记录", "的锁被本KV看不到的进程占着"}},
+         {"项目“顶板一”（&KV_0001）：计算标记文件", "的锁被本KV看不到的进程占着"}},
         {"PID namespace, no holder", false, Nobody, true, {"请重新计算"}},
     };
     for (const Row &row : rows) {
@@ -1904,7 +1917,7 @@ TEST_F(RunNoteTest, AHeldNoteIsJudgedOnBtrfsAndToldWhereItsHolderCannotBeSeen) {
             EXPECT_EQ(second.substr(0, row.btrfs ? 8 : 1), row.btrfs ? "refused\n" : "n") << second;
             const std::string words = row.btrfs ? "正在另一个KV窗口中计算（计算机“" + KvHostName() +
                                                       "”，进程号" + std::to_string(run) + "）"
-                                                : "的计算记录的锁被本KV看不到的进程占着";
+                                                : "的计算标记文件的锁被本KV看不到的进程占着";
             EXPECT_NE(second.find(words), std::string::npos) << second;
             EXPECT_NE(second.find(KvRunNoteName("&KV_0001", ::geteuid())), std::string::npos)
                 << second;
@@ -1954,8 +1967,9 @@ TEST_F(RunNoteTest, AnotherSubvolumesFileOfTheNotesNumberIsToldNotSilent) {
         if (judge == kTaker) {
             EXPECT_EQ(said.substr(0, 8), "refused\n") << said;
             EXPECT_EQ(ReadRaw(dir / kBook), "killed run's book");
-            EXPECT_NE(said.find("的锁可能被用户“" + KvUserName(kRunner) + "”的KV（进程号" +
-                                std::to_string(kv.Named()) + "）占着"),
+            // The likely fact first, the doubt after it.
+            EXPECT_NE(said.find("项目“顶板一”（&KV_0001）很可能正在用户“" + KvUserName(kRunner) +
+                                "”的KV（进程号" + std::to_string(kv.Named()) + "）中计算（"),
                       std::string::npos)
                 << said;
             EXPECT_NE(said.find("另一个子卷或快照中"), std::string::npos) << said;
@@ -1992,12 +2006,12 @@ TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
          {"refused\n", "项目“顶板一”（&KV_0001）正在用户“%u”的KV窗口中计算", "进程号%p）"}},
         {"its KV run unconfirmed on btrfs",
          Btrfs,
-         {"的锁可能被用户“%u”的KV（进程号%p）占着", "本用户对这个项目的计算都会被拒绝"},
-         {"refused\n", "项目“顶板一”（&KV_0001）的计算记录的锁可能被用户“%u”的KV（进程号%p）"}},
+         {"这个项目很可能正在用户“%u”的KV（进程号%p）中计算（", "本用户对这个项目的计算都会被拒绝"},
+         {"refused\n", "项目“顶板一”（&KV_0001）很可能正在用户“%u”的KV（进程号%p）中计算（"}},
         {"its holder unseen",
          Hidden,
          {"的锁被本KV看不到的进程占着", "本用户对这个项目的计算都会被拒绝"},
-         {"refused\n", "项目“顶板一”（&KV_0001）的计算记录的锁被本KV看不到的进程占着"}},
+         {"refused\n", "项目“顶板一”（&KV_0001）的计算标记文件的锁被本KV看不到的进程占着"}},
         {"a copy's note", Copy, {}, {"ran\n"}},
     };
     for (const Row &row : rows) {
@@ -2054,8 +2068,10 @@ TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
         if (row.opening.empty()) {
             EXPECT_EQ(opening, "ran\n");
         } else {
-            EXPECT_NE(opening.find("项目“顶板一”（&KV_0001）：计算记录“" + note.string() +
-                                   "”（属于用户“" + KvUserName(kRunner) + "”）"),
+            // The note by its full path, a hidden file and not the item's data.
+            EXPECT_NE(opening.find("项目“顶板一”（&KV_0001）：计算标记文件“" + note.string() +
+                                   "”（KV计算时做的隐藏文件，不是项目的数据文件），属于用户“" +
+                                   KvUserName(kRunner) + "”："),
                       std::string::npos)
                 << opening;
         }
@@ -2063,6 +2079,12 @@ TEST_F(RunNoteTest, AnotherMembersLiveNoteRefusesTheItemsRunsHere) {
             EXPECT_NE(opening.find(fill(w)), std::string::npos) << fill(w) << "\n" << opening;
         for (const std::string &w : row.run)
             EXPECT_NE(ran.find(fill(w)), std::string::npos) << fill(w) << "\n" << ran;
+        // Whoever may remove the note is given the line that does, the note's path quoted.
+        const std::string removal = "\n    rm -- '" + note.string() + "'";
+        if (row.how != Copy)
+            EXPECT_NE(ran.find(removal), std::string::npos) << ran;
+        if (row.how == Btrfs || row.how == Hidden)
+            EXPECT_NE(opening.find(removal), std::string::npos) << opening;
         fs::remove(note);
         for (const std::string &n : Notes())
             fs::remove(dir / n);

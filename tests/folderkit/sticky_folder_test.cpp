@@ -923,7 +923,7 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             },
             [&] {
                 const std::string again = run();
-                // 保存 of the open dialog.
+                // The open dialog writes it anew (返回, 是 to its question).
                 return again + (KvWriteTextFile(rec.string(), "the member's file\n") ? "|+" : "|-");
             });
         ASSERT_EQ(first.substr(0, 1), "-") << first;
@@ -956,7 +956,9 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
             EXPECT_NE(then.find("以下数据文件在上一次拒绝计算之后已被删除"), std::string::npos)
                 << then;
             EXPECT_NE(then.find("    " + rec.string() + "\n"), std::string::npos) << then;
-            EXPECT_NE(then.find("请按 保存，KV 会按打开的对话框重新写入它"), std::string::npos)
+            EXPECT_NE(then.find("KV 会按打开的对话框重新写入它：请按 计算；不计算时，请按 返回，在"
+                                "问是否保存时答 是。"),
+                      std::string::npos)
                 << then;
             EXPECT_EQ(then.find("均未改动"), std::string::npos) << then;
             EXPECT_EQ(then.substr(then.size() - 2), "|+") << then;

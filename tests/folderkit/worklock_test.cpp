@@ -1782,8 +1782,32 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
                                               QByteArray(KvMachineId().c_str()) + "\n" +
                                               QByteArray(KvBootId().c_str()) + "\n"));
              EXPECT_TRUE(h.os.emplace(LockOf(dir)).Locked());
-             return Box{{"已在本计算机以另一个主机名（old-name）运行的KV窗口中打开（进程号4242）"},
-                        {"另一台计算机"},
+             return Box{
+                 {"已在本计算机以另一个主机名（old-name）运行的KV窗口中打开（", "进程号4242）"},
+                 {"另一台计算机", "请到那台计算机"},
+                 {}};
+         }},
+        // Whose KV another computer runs is not seen here: the lock file's owner is named.
+        {"another computer's KV, its lock another user's", true,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(Put(LockOf(dir), "4242\nKV\nplanning-office-pc\n"));
+             EXPECT_EQ(::chown(LockOf(dir).c_str(), other, other), 0);
+             EXPECT_TRUE(h.os.emplace(LockOf(dir)).Locked());
+             return Box{{"已在另一台计算机（planning-office-pc）上的KV窗口中打开（锁定文件属于" +
+                             them + "，进程号4242）",
+                         waitForThem},
+                        {"请在那个窗口", "请到那台计算机"},
+                        {}};
+         }},
+        {"another computer's KV, its lock this user's", false,
+         [&](const std::string &dir, Holders &h) {
+             EXPECT_TRUE(Put(LockOf(dir), "4242\nKV\nplanning-office-pc\n"));
+             EXPECT_TRUE(h.os.emplace(LockOf(dir)).Locked());
+             return Box{{"已在另一台计算机（planning-office-pc）上的KV窗口中打开（锁定文件属于" +
+                             me + "，进程号4242）",
+                         "请到那台计算机（planning-office-pc）上的那个KV窗口中继续工作，"
+                         "或另选工作目录"},
+                        {"请等", "请在那个窗口"},
                         {}};
          }},
         {"another user's program that /proc hides, the lock's text naming it", true,

@@ -14,6 +14,7 @@
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/dir_bytes.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/item_buttons.h"
 #include "tests/support/other_user.h"
 #include "tests/support/planted_entry.h"
 #include "tests/support/shared_file.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -593,6 +595,48 @@ TEST_F(MemberRunFiles, OnlyACalculationThatFailedBlamesTheData) {
     EXPECT_EQ(slab.compute(), 0);
     ASSERT_EQ(person.questions.size(), 1u);
     EXPECT_EQ(person.questions[0].text, "计算出错, 没有计算结果, 请检查数据 !");
+}
+
+// The roof slab's record removed while its dialog is open, after a refused run: the next refusal
+// says so, every button its next step names ("按 X") is one the dialog has, and the step followed
+// without a run (返回, then 是 to the save question) writes the record anew with the values typed.
+TEST_F(MemberRunFiles, ARecordRemovedWhileItsDialogIsOpenIsWrittenByTheButtonsTheBoxNames) {
+    G_ShellState.projectMode = true;
+    ItemRun run = kItems[0].make();
+    ASSERT_EQ(run.compute(), 1);
+    const ItemFiles f = FilesOf(*run.record);
+    Type(run, "250");
+    kv_seam::DenyWrite(f.book);
+    {
+        KvScriptedResponder person;
+        ASSERT_EQ(run.compute(), 0); // refused while the record is there
+    }
+    ASSERT_EQ(::unlink(f.data.c_str()), 0);
+    KvScriptedResponder person;
+    ASSERT_EQ(run.compute(), 0);
+    ASSERT_EQ(person.questions.size(), 1u);
+    const std::string said = person.questions[0].text;
+    EXPECT_NE(said.find("以下数据文件在上一次拒绝计算之后已被删除，现在不在本工程中:\n    " +
+                        f.data + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("保存，"), std::string::npos) << said; // no button of that name
+    const std::set<std::string> named = kv_item_buttons::Named(said),
+                                own = kv_item_buttons::Own(run.dialog.get());
+    EXPECT_EQ(named, (std::set<std::string>{"计算", "返回"})) << said;
+    for (const std::string &button : named)
+        EXPECT_EQ(own.count(button), 1u) << button << "\n" << said;
+    EXPECT_NE(said.find("请按 计算；不计算时，请按 返回，在问是否保存时答 是。"), std::string::npos)
+        << said;
+
+    // Followed without a run: 返回, and 是 to the question.
+    person.Answer(IDYES);
+    Click(run.dialog.get(), CSlabDlgBase::IDC_OK);
+    ASSERT_EQ(person.questions.size(), 2u);
+    EXPECT_EQ(person.questions[1].text, kAskSaveChangesText);
+    BAN_JS_STRUCT written;
+    ASSERT_TRUE(written.LoadData(f.data.c_str()));
+    EXPECT_EQ(written.m_nT, 250);
 }
 
 } // namespace
