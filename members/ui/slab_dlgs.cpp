@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -376,13 +377,36 @@ void CMemberDlgBase::OnGradeChanged() {
 
 void CMemberDlgBase::OnOK() {
     ControlsToRecord();
-    if (AskSaveChanges(Record()))
+    if (m_pLoss->Closed() ? m_pLoss->MayClose() : AskSaveChanges(Record()) != 0)
         done(IDCANCEL);
 }
 
 void CMemberDlgBase::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(Record()))
+    if (m_pLoss->Closed())
+        OnOK();
+    else if (ControlsToRecord() && AskSaveChanges(Record()))
         done(IDCANCEL);
+}
+
+void CMemberDlgBase::OpenForLoss() {
+    KvItemDialogLoss::Item item;
+    item.storedIn = [this](const std::string &path) {
+        return Record() && KvRecordStoredIn(*Record(), path);
+    };
+    item.dataFile = [this] {
+        return Record() && G_ShellState.projectMode ? ItemDataPath(Record()->m_strFileName)
+                                                    : std::string();
+    };
+    item.clearResults = [this] { ClearResults(); };
+    m_pLoss->Open(std::move(item));
+}
+
+void CMemberDlgBase::ClearResults() {
+    // The message list, or the results pane of a dialog that has one at its place.
+    if (auto *list = qobject_cast<QListWidget *>(Ctl(IDC_MSGLIST)))
+        list->clear();
+    if (auto *pane = qobject_cast<QTextEdit *>(Ctl(IDC_MSGLIST)))
+        pane->clear();
 }
 
 void CMemberDlgBase::AddGradeCombos(QGridLayout *form, int &row, const char *conLabel,

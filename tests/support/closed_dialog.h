@@ -1,0 +1,156 @@
+// What an item dialog closed by its project's lost lock must show, for the family tables: the
+// lock's one box saying truly what became of the values, the title marked, no enabled button that
+// would write into the project or show the stopped run, and 存数据 kept outside the project.
+#pragma once
+
+#include "dlgkit.h"
+#include "folderkit/lock_loss.h"
+#include "folderkit/worklock.h"
+#include "winapi.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kvclosed {
+
+// The roads by which the lock lets go beside an open item dialog.
+enum class Road {
+    BeforeTheRun, // moved away, then 计算
+    DuringTheRun, // moved away while the run writes
+    AfterLanding, // moved away after a run landed, then 计算 again on the same values
+    AwayAndBack,  // moved away and put back (as a lost queue finds it), then 计算
+};
+inline const char *Name(Road r) {
+    switch (r) {
+    case Road::BeforeTheRun:
+        return "BeforeTheRun";
+    case Road::DuringTheRun:
+        return "DuringTheRun";
+    case Road::AfterLanding:
+        return "AfterLanding";
+    case Road::AwayAndBack:
+        return "AwayAndBack";
+    }
+    return "";
+}
+
+// The project's lock moved away (and, with `back`, put back as another file of its name).
+inline void MoveLock(bool back = false) {
+    const std::string lock = G_strWorkPath + kWorkDirLockName, away = lock + ".away";
+    ASSERT_EQ(std::rename(lock.c_str(), away.c_str()), 0);
+    if (back)
+        ASSERT_EQ(std::rename(away.c_str(), lock.c_str()), 0);
+}
+
+// The lock's one box: the values in the item's data file (landed) or not stored, and the road to
+// keep them (存数据, then 读数据 after reopening; or, without 存数据, noted by hand).
+inline void ExpectValuesTold(const std::string &said, bool landed, bool keepable = true) {
+    EXPECT_NE(said.find(kWorkDirLockName), std::string::npos) << said;
+    if (landed) {
+        EXPECT_NE(said.find("对话框中的数值已在本项目的数据文件中，对话框可以关闭"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("没有存入工程"), std::string::npos) << said;
+        return;
+    }
+    EXPECT_NE(said.find("对话框中的数值没有存入工程"), std::string::npos) << said;
+    EXPECT_EQ(said.find("已在本项目的数据文件中"), std::string::npos) << said;
+    EXPECT_EQ(said.find("也没有保存"), std::string::npos) << said;
+    if (keepable) {
+        EXPECT_NE(said.find("存到工程以外的文件夹"), std::string::npos) << said;
+        EXPECT_NE(said.find("重新打开工程后，在本项目中按“读数据”读回"), std::string::npos) << said;
+    } else {
+        EXPECT_NE(said.find("请在关闭它之前记下这些数值"), std::string::npos) << said;
+    }
+}
+
+// The closed state: the title marked, and no enabled button or action among those that would write
+// into the project or show the stopped run; `kept` (a button's text) is enabled.
+inline void ExpectClosed(QDialog &dlg, const std::vector<const char *> &kept) {
+    EXPECT_TRUE(dlg.windowTitle().endsWith(QString::fromUtf8(kKvClosedTitleMark)))
+        << dlg.windowTitle().toStdString();
+    const auto closedText = [](QString t) {
+        t.remove(QLatin1Char(' ')).remove(QLatin1Char('&'));
+        for (const char *const *b = kKvClosedButtons; *b; ++b)
+            if (t == QString::fromUtf8(*b))
+                return true;
+        return false;
+    };
+    int closed = 0;
+    for (QAbstractButton *b : dlg.findChildren<QAbstractButton *>())
+        if (closedText(b->text())) {
+            ++closed;
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        }
+    for (QAction *a : dlg.findChildren<QAction *>())
+        if (closedText(a->text()))
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_GT(closed + int(dlg.findChildren<QAction *>().size()), 0) << "the dialog has buttons";
+    for (const char *k : kept) {
+        bool found = false;
+        for (QAbstractButton *b : dlg.findChildren<QAbstractButton *>())
+            if (b->text().remove(QLatin1Char(' ')) == QString::fromUtf8(k)) {
+                found = true;
+                EXPECT_TRUE(b->isEnabled()) << k;
+            }
+        EXPECT_TRUE(found) << k;
+    }
+}
+
+// 存数据 of a closed dialog (`save`, the chooser answered here): it opens outside the project; the
+// project's folder is refused in words; a folder at the file's place (a file that cannot be
+// written, whoever runs the test) is told with its cause, not as the lock's; a file in `outside`
+// is written. Returns that file ("" where it was not).
+inline std::string ExpectSavesOutside(KvScriptedResponder &r, const std::function<void()> &save,
+                                      const std::string &outside, const std::string &ext) {
+    const size_t n = r.questions.size();
+    const std::string inProject = G_strWorkPath + "kept." + ext;
+    r.AnswerPath(inProject);
+    save();
+    if (r.questions.size() != n + 2) {
+        ADD_FAILURE() << "the chooser and one refusal";
+        return std::string();
+    }
+    EXPECT_EQ(r.questions[n].kind, KvQuestion::FileSave);
+    EXPECT_FALSE(KvPathInProject(r.questions[n].initialDir + "x")) << r.questions[n].initialDir;
+    EXPECT_NE(r.questions[n + 1].text.find("在已关闭的工程"), std::string::npos)
+        << r.questions[n + 1].text;
+    EXPECT_NE(r.questions[n + 1].text.find("请另选工程以外的文件夹"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(inProject));
+
+    const std::string blocked = outside + "/blocked." + ext;
+    std::filesystem::create_directories(blocked);
+    r.AnswerPath(blocked);
+    save();
+    EXPECT_GT(r.questions.size(), n + 3) << "a failed save is told";
+    bool told = false;
+    for (size_t i = n + 3; i < r.questions.size(); ++i)
+        if (r.questions[i].kind == KvQuestion::MessageBox) {
+            const std::string &t = r.questions[i].text;
+            told = told || t.find(blocked) != std::string::npos;
+            EXPECT_EQ(t.find(kWorkDirLockName), std::string::npos) << "not the lock's: " << t;
+        }
+    EXPECT_TRUE(told) << "the failure names its file";
+
+    const size_t m = r.questions.size();
+    const std::string kept = outside + "/kept." + ext;
+    r.AnswerPath(kept);
+    save();
+    EXPECT_EQ(r.questions.size(), m + 1) << "the chooser alone";
+    if (r.questions.size() > m)
+        EXPECT_EQ(r.questions[m].initialDir, outside + "/") << "the folder of the last save";
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    return std::filesystem::exists(kept) ? kept : std::string();
+}
+
+} // namespace kvclosed
