@@ -376,16 +376,25 @@ void CMemberDlgBase::OnGradeChanged() {
 }
 
 void CMemberDlgBase::OnOK() {
+    if (LeavesClosed())
+        return;
     ControlsToRecord();
-    if (m_pLoss->Closed() ? m_pLoss->MayClose() : AskSaveChanges(Record()) != 0)
+    if (AskSaveChanges(Record()))
         done(IDCANCEL);
 }
 
 void CMemberDlgBase::OnCancel() {
-    if (m_pLoss->Closed())
-        OnOK();
-    else if (ControlsToRecord() && AskSaveChanges(Record()))
+    if (!LeavesClosed() && ControlsToRecord() && AskSaveChanges(Record()))
         done(IDCANCEL);
+}
+
+bool CMemberDlgBase::LeavesClosed() {
+    if (!m_pLoss->Closed())
+        return false;
+    ControlsToRecord(); // the values as they are now, to find where they lie
+    if (m_pLoss->MayClose())
+        done(IDCANCEL);
+    return true;
 }
 
 void CMemberDlgBase::OpenForLoss() {

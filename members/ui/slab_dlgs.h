@@ -245,6 +245,9 @@ class CMemberDlgBase : public CSlabDlgBase {
     bool ReadForRun();
     // As the dialog starts on its record: the lost lock's box asks it about its values.
     void OpenForLoss();
+    // 返回 or 取消 after the project's lost lock: the controls read, closed (as cancelled) where
+    // KvItemDialogLoss::MayClose, never with the save question. False while the lock holds.
+    bool LeavesClosed();
     // The shown run's results out of the dialog (its message list), as its lock's loss closes it.
     virtual void ClearResults();
 

@@ -6,6 +6,7 @@
 #include "dlgkit.h"
 #include "folderkit/lock_loss.h"
 #include "folderkit/worklock.h"
+#include "tests/support/file_seam.h"
 #include "winapi.h"
 
 #include <filesystem>
@@ -151,6 +152,66 @@ inline std::string ExpectSavesOutside(KvScriptedResponder &r, const std::functio
         EXPECT_EQ(r.questions[m].initialDir, outside + "/") << "the folder of the last save";
     EXPECT_TRUE(std::filesystem::exists(kept));
     return std::filesystem::exists(kept) ? kept : std::string();
+}
+
+// An item dialog of a family, open on its item with its values typed, as a row drives it.
+struct Family {
+    std::function<int()> compute;     // 计算: 1 where its run landed
+    std::function<void()> save, back; // 存数据 (the chooser answered by the row), 返回
+    std::function<int()> results;     // how many results of a run the dialog shows
+    std::string ext;                  // 存数据's file extension
+    std::vector<const char *> kept;   // the buttons left enabled
+    bool keepable = true;             // has 存数据
+};
+
+// A row: the lock lets go by `road` beside the dialog; one box says truly what became of the
+// values; the dialog stays open, closed, its results cleared; 存数据 keeps them outside the project
+// (ExpectSavesOutside); 返回 closes with no question, the values lying in the file kept. Returns
+// that file.
+inline std::string RunRoad(Road road, QDialog &dlg, KvScriptedResponder &r, const Family &f,
+                           const std::string &outside) {
+    if (road == Road::AfterLanding) {
+        EXPECT_EQ(f.compute(), 1);
+        if (f.results)
+            EXPECT_GT(f.results(), 0);
+    }
+    r.questions.clear();
+    bool moved = false;
+    if (road == Road::DuringTheRun)
+        kv_seam::BeforeRename([&moved] { // the run's first rename, after its check
+            if (!moved) {
+                moved = true;
+                MoveLock();
+            }
+        });
+    else
+        MoveLock(road == Road::AwayAndBack);
+    EXPECT_EQ(f.compute(), 0);
+    kv_seam::Reset();
+    EXPECT_EQ(r.questions.size(), 1u) << "one box for one loss";
+    if (r.questions.empty())
+        return std::string();
+    ExpectValuesTold(r.questions[0].text, road == Road::AfterLanding, f.keepable);
+    ExpectClosed(dlg, f.kept);
+    if (f.results)
+        EXPECT_EQ(f.results(), 0) << "the stopped run's results cleared";
+    const std::string kept = f.keepable ? ExpectSavesOutside(r, f.save, outside, f.ext) : "";
+    EXPECT_TRUE(dlg.windowTitle().endsWith(QString::fromUtf8(kKvClosedTitleMark)));
+    const size_t boxes = r.questions.size();
+    if (!f.keepable && road != Road::AfterLanding)
+        r.Answer(IDYES); // "数值没有存到任何文件，仍然关闭？"
+    dlg.setResult(-1);
+    f.back();
+    EXPECT_EQ(r.questions.size(), boxes + (!f.keepable && road != Road::AfterLanding ? 1 : 0));
+    EXPECT_NE(dlg.result(), -1) << "返回 closed it";
+    return kept;
+}
+
+// The lock's file moved away by a row put back under another name, and the lock released.
+inline void PutLockAside() {
+    KvReleaseWorkDirLock();
+    std::rename((G_strWorkPath + kWorkDirLockName + ".away").c_str(),
+                (G_strWorkPath + "moved.lock").c_str());
 }
 
 } // namespace kvclosed

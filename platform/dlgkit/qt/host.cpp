@@ -106,6 +106,24 @@ KvItemDialogLoss::~KvItemDialogLoss() {
 
 void KvItemDialogLoss::Open(Item item) {
     m_item = std::move(item);
+    if (m_closed) {
+        // A dialog kept for the next item (run again): open as it was made.
+        m_closed = false;
+        m_dlg->removeEventFilter(this);
+        for (QAbstractButton *b : m_dlg->findChildren<QAbstractButton *>())
+            if (ClosedButton(b->text())) {
+                b->removeEventFilter(this);
+                b->setEnabled(true);
+            }
+        for (QAction *a : m_dlg->findChildren<QAction *>())
+            if (ClosedButton(a->text())) {
+                disconnect(a, &QAction::changed, this, nullptr);
+                a->setEnabled(true);
+            }
+        QString title = m_dlg->windowTitle();
+        if (title.endsWith(QString::fromUtf8(kKvClosedTitleMark)))
+            m_dlg->setWindowTitle(title.chopped(QString::fromUtf8(kKvClosedTitleMark).size()));
+    }
     if (m_open)
         return;
     m_open = true;

@@ -158,57 +158,33 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
 class SlabLostLock : public SlabRoad, public ::testing::WithParamInterface<kvclosed::Road> {};
 
 TEST_P(SlabLostLock, KeepsTheTypedValues) {
-    using kvclosed::Road;
-    const Road road = GetParam();
     CItemBar *bar = Bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
     QTemporaryDir outside;
     kv_seam::Scope seam;
     std::string kept;
-    int boxes = -1;
+    size_t boxes = 0;
     onDialog_ = [&](CBOXSXBJS &dlg) {
         E(&dlg, 1068)->setText("5.4");
         E(&dlg, 1077)->setText("4.2");
         E(&dlg, 1209)->setText("135");
         E(&dlg, 1103)->setText("350");
-        if (road == Road::AfterLanding) {
-            EXPECT_EQ(dlg.OnCompute(), 1);
-            EXPECT_GT(dlg.MessageList()->count(), 0);
-        }
-        responder_.questions.clear();
-        bool moved = false;
-        if (road == Road::DuringTheRun)
-            kv_seam::BeforeRename([&] { // the run's first rename, after its check
-                if (!moved) {
-                    moved = true;
-                    kvclosed::MoveLock();
-                }
-            });
-        else
-            kvclosed::MoveLock(road == Road::AwayAndBack);
-        EXPECT_EQ(dlg.OnCompute(), 0);
-        kv_seam::Reset();
-        EXPECT_EQ(responder_.questions.size(), 1u) << "one box for one loss";
-        if (responder_.questions.empty())
-            return IDCANCEL;
-        kvclosed::ExpectValuesTold(responder_.questions[0].text, road == Road::AfterLanding);
-        kvclosed::ExpectClosed(dlg, {"存数据", "返回", "取消"});
-        EXPECT_EQ(dlg.MessageList()->count(), 0) << "the stopped run's steps cleared";
-        kept = kvclosed::ExpectSavesOutside(
-            responder_, [&dlg] { dlg.OnSaveFile(); }, outside.path().toStdString(), "LB");
-        EXPECT_TRUE(dlg.windowTitle().endsWith(QString::fromUtf8(kKvClosedTitleMark)));
-        boxes = int(responder_.questions.size());
-        dlg.OnOK(); // the values lie in the file kept: no question
-        EXPECT_EQ(int(responder_.questions.size()), boxes);
+        kvclosed::Family f;
+        f.compute = [&dlg] { return dlg.OnCompute(); };
+        f.save = [&dlg] { dlg.OnSaveFile(); };
+        f.back = [&dlg] { dlg.OnOK(); };
+        f.results = [&dlg] { return dlg.MessageList()->count(); };
+        f.ext = "LB";
+        f.kept = {"存数据", "返回", "取消"};
+        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
+        boxes = responder_.questions.size();
         return dlg.result();
     };
     bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_EQ(int(responder_.questions.size()), boxes) << "the project closes with no box";
+    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
     EXPECT_FALSE(frame_->m_bProjectOpen);
-    KvReleaseWorkDirLock();
-    std::rename((G_strWorkPath + kWorkDirLockName + ".away").c_str(),
-                (G_strWorkPath + "moved.lock").c_str());
+    kvclosed::PutLockAside();
 
     // 读数据 of the file kept, in the item's dialog of the project opened again.
     ASSERT_FALSE(kept.empty());
