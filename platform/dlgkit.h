@@ -136,6 +136,9 @@ class KvItemDialogLoss : public QObject {
     // 返回 or 取消 once closed: true where the values lie in the item's data file or in the file
     // of the last 存数据, else after "数值没有存到任何文件，仍然关闭？" was answered 是.
     bool MayClose();
+    // 返回 or 取消: false while not closed (the dialog's own road then); else the dialog done with
+    // `code` where MayClose, and true.
+    bool LeaveClosed(int code);
     // Stored in the item's data file.
     bool Landed() const;
     // The lost lock's box: its words about the values, then the closed state.
@@ -151,6 +154,10 @@ class KvItemDialogLoss : public QObject {
     Item m_item;
     bool m_open = false, m_closed = false;
 };
+// The Item of a dialog over an item's record: the values `record` holds (read into it by the
+// dialog's own roads), its data file dataPath(its file base).
+KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
+                                        std::function<std::string(const std::string &)> dataPath);
 // The words of the buttons a closed item dialog disables, their blanks aside.
 extern const char *const kKvClosedButtons[];
 // The mark a closed item dialog's title ends in: "（工程已关闭）".

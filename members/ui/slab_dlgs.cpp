@@ -389,23 +389,13 @@ void CMemberDlgBase::OnCancel() {
 }
 
 bool CMemberDlgBase::LeavesClosed() {
-    if (!m_pLoss->Closed())
-        return false;
-    ControlsToRecord(); // the values as they are now, to find where they lie
-    if (m_pLoss->MayClose())
-        done(IDCANCEL);
-    return true;
+    if (m_pLoss->Closed())
+        ControlsToRecord(); // the values as they are now, to find where they lie
+    return m_pLoss->LeaveClosed(IDCANCEL);
 }
 
 void CMemberDlgBase::OpenForLoss() {
-    KvItemDialogLoss::Item item;
-    item.storedIn = [this](const std::string &path) {
-        return Record() && KvRecordStoredIn(*Record(), path);
-    };
-    item.dataFile = [this] {
-        return Record() && G_ShellState.projectMode ? ItemDataPath(Record()->m_strFileName)
-                                                    : std::string();
-    };
+    KvItemDialogLoss::Item item = KvRecordLossItem([this] { return Record(); }, ItemDataPath);
     item.clearResults = [this] { ClearResults(); };
     m_pLoss->Open(std::move(item));
 }

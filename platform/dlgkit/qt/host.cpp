@@ -194,6 +194,28 @@ bool KvItemDialogLoss::eventFilter(QObject *watched, QEvent *e) {
     return QObject::eventFilter(watched, e);
 }
 
+bool KvItemDialogLoss::LeaveClosed(int code) {
+    if (!m_closed)
+        return false;
+    if (MayClose())
+        m_dlg->done(code);
+    return true;
+}
+
+KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
+                                        std::function<std::string(const std::string &)> dataPath) {
+    KvItemDialogLoss::Item item;
+    item.storedIn = [record](const std::string &path) {
+        CJsBaseData *r = record();
+        return r && KvRecordStoredIn(*r, path);
+    };
+    item.dataFile = [record, dataPath] {
+        CJsBaseData *r = record();
+        return r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : std::string();
+    };
+    return item;
+}
+
 bool KvItemDialogLoss::MayClose() {
     const std::string saved = KvLastSaveChosen();
     if (Landed() || !m_item.storedIn || (!saved.empty() && m_item.storedIn(saved)))
