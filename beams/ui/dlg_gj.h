@@ -5,6 +5,7 @@
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
 #include "beams/gj_record.h"
+#include "dlgkit.h"
 
 #include <map>
 #include <string>
@@ -55,6 +56,7 @@ class CDlgGangJia : public CKvDialog {
     float m_diagram = 0, m_text = 0, m_mid = 0, m_sup = 0, m_as = 0;
     KvDdx m_ddx;
     std::map<int, QWidget *> m_controls;
+    KvItemDialogLoss *m_pLoss; // 返回 and 取消 close through it after the project's lost lock
 };
 
 // The layout editor's command line: mode, the work path with every blank

@@ -60,9 +60,9 @@ struct RunScope {
 
 // ---------------------------------------------------------------- KvItemDialogLoss
 
-const char *const kKvClosedButtons[] = {"计算",   "刚架计算", "确认",   "确定",
-                                        "读数据", "查简图",   "查报表", "配筋修改",
-                                        "计算书", "计算结果", nullptr};
+const char *const kKvClosedButtons[] = {"计算",     "刚架计算", "刚架建模", "确认",
+                                        "确定",     "读数据",   "查简图",   "查报表",
+                                        "配筋修改", "计算书",   "计算结果", nullptr};
 const char *const kKvClosedTitleMark = "（工程已关闭）";
 
 namespace {
@@ -209,10 +209,10 @@ KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
         CJsBaseData *r = record();
         return r && KvRecordStoredIn(*r, path);
     };
-    item.dataFile = [record, dataPath] {
-        CJsBaseData *r = record();
-        return r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : std::string();
-    };
+    // The item's file as the dialog opens: a 存数据 gives the record the base of its own file.
+    CJsBaseData *r = record();
+    const std::string dat = r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : "";
+    item.dataFile = [dat] { return dat; };
     return item;
 }
 
