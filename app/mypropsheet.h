@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/kvmodal.h"
+#include "dlgkit.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,8 @@ class CMyPropSheet : public CKvDialog {
     void OnSelChange(int index);
 
   protected:
-    void OnInitDialog() override { InitSheet(); }
+    // The sheet set up; over an item's record, the lost lock's box asks it about its values.
+    void OnInitDialog() override;
     void reject() override; // Esc and the close box act as Cancel
 
   private:
@@ -135,4 +138,10 @@ class CMyPropSheet : public CKvDialog {
     int m_nHidden = kNoHidden;
     bool m_bInit = false;
     CJsBaseData *m_pRecord = nullptr;
+    KvItemDialogLoss *m_pLoss = nullptr;
+
+  public:
+    // The shown run's results out of the pages, as the project's lost lock closes the sheet.
+    std::function<void()> m_clearResults;
+    const KvItemDialogLoss &Loss() const { return *m_pLoss; }
 };

@@ -155,7 +155,7 @@ class KvItemDialogLoss : public QObject {
     bool m_open = false, m_closed = false;
 };
 // The Item of a dialog over an item's record: the values `record` holds (read into it by the
-// dialog's own roads), its data file dataPath(its file base as the dialog opens).
+// dialog's own roads), its data file dataPath(its file base when first asked).
 KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
                                         std::function<std::string(const std::string &)> dataPath);
 // The words of the buttons a closed item dialog disables, their blanks aside.

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 enum View { kInputView = 0, kResultView = 1, kModifyView = 2 };
@@ -209,10 +210,16 @@ KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
         CJsBaseData *r = record();
         return r && KvRecordStoredIn(*r, path);
     };
-    // The item's file as the dialog opens: a 存数据 gives the record the base of its own file.
-    CJsBaseData *r = record();
-    const std::string dat = r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : "";
-    item.dataFile = [dat] { return dat; };
+    // The item's file as first asked (the lock's box, or 返回): then kept, as a 存数据 gives the
+    // record the base of its own file.
+    auto dat = std::make_shared<std::optional<std::string>>();
+    item.dataFile = [record, dataPath, dat] {
+        if (!*dat) {
+            CJsBaseData *r = record();
+            *dat = r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : std::string();
+        }
+        return **dat;
+    };
     return item;
 }
 
