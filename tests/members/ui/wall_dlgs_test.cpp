@@ -426,10 +426,16 @@ void WallRowRun(const WallRow &row, KvScriptedResponder &person, QIANG_JS_STRUCT
 
 TEST_P(WallLostLock, KeepsTheTypedValues) {
     KvScriptedResponder person;
+    const std::string work = G_strWorkPath;
     if (GetParam().command == 33127)
         WallRowRun<CBOXNQJS>(GetParam(), person, G_QiangJs_NQ);
     else
         WallRowRun<CBOXQJMJS>(GetParam(), person, G_QiangJs_WQ);
+    // One loss, one message: no line of the message window repeats it for a file of the project.
+    for (const auto &[code, line] : msgs_.lines)
+        EXPECT_TRUE(line.find("不能写入") == std::string::npos ||
+                    line.find(work) == std::string::npos)
+            << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WallLostLock, ::testing::ValuesIn([] {
