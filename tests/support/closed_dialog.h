@@ -162,6 +162,9 @@ struct Family {
     std::string ext;                  // 存数据's file extension
     std::vector<const char *> kept;   // the buttons left enabled
     bool keepable = true;             // has 存数据
+    // The item's data file holds the typed values once the loss was told, read by the row itself;
+    // unset: only after a landed run.
+    std::function<bool()> landed;
 };
 
 // A row: the lock lets go by `road` beside the dialog; one box says truly what became of the
@@ -191,18 +194,22 @@ inline std::string RunRoad(Road road, QDialog &dlg, KvScriptedResponder &r, cons
     EXPECT_EQ(r.questions.size(), 1u) << "one box for one loss";
     if (r.questions.empty())
         return std::string();
-    ExpectValuesTold(r.questions[0].text, road == Road::AfterLanding, f.keepable);
+    const bool landed = f.landed ? f.landed() : road == Road::AfterLanding;
+    ExpectValuesTold(r.questions[0].text, landed, f.keepable);
     ExpectClosed(dlg, f.kept);
     if (f.results)
         EXPECT_EQ(f.results(), 0) << "the stopped run's results cleared";
     const std::string kept = f.keepable ? ExpectSavesOutside(r, f.save, outside, f.ext) : "";
     EXPECT_TRUE(dlg.windowTitle().endsWith(QString::fromUtf8(kKvClosedTitleMark)));
     const size_t boxes = r.questions.size();
-    if (!f.keepable && road != Road::AfterLanding)
-        r.Answer(IDYES); // "数值没有存到任何文件，仍然关闭？"
+    const bool asked = !f.keepable && !landed; // "数值没有存到任何文件，仍然关闭？"
+    if (asked)
+        r.Answer(IDYES);
     dlg.setResult(-1);
     f.back();
-    EXPECT_EQ(r.questions.size(), boxes + (!f.keepable && road != Road::AfterLanding ? 1 : 0));
+    EXPECT_EQ(r.questions.size(), boxes + (asked ? 1 : 0));
+    if (asked && r.questions.size() > boxes)
+        EXPECT_EQ(r.questions[boxes].text, "数值没有存到任何文件，仍然关闭？");
     EXPECT_NE(dlg.result(), -1) << "返回 closed it";
     return kept;
 }

@@ -961,7 +961,8 @@ TEST_F(LiningCommand, TheItemsBookIsTheRunsOwnWhateverLiesAtItsFilesNames) {
 
 // The lining's host after its project's lock let go, by each road: the family's row of the
 // lost-lock table. The host has no 存数据: one box says where the values are — in the lining's data
-// file where the run wrote it before the loss, else not stored and to be noted before closing —
+// file where the run wrote it before the loss (read back here), else not stored and to be noted
+// before closing —
 // the host stays open closed (its 确定 too), the run's results cleared, and 取消 closes, asking
 // once only where the values lie in no file; nothing more is told after it.
 class LiningLostLock : public LiningCommand,
@@ -984,6 +985,11 @@ TEST_P(LiningLostLock, TellsWhereTheValuesAre) {
                   f.results = [&host] { return host.IsComputed() ? 1 : 0; };
                   f.kept = {"取消", "输入数据"};
                   f.keepable = false;
+                  f.landed = [] { // the lining's data file, written before the calculation
+                      CChenQiData0 back;
+                      const std::string jsd = Work(G_ChenQiData0.GetDataFileName());
+                      return back.LoadData(jsd.c_str()) == 1 && back.L == 6500;
+                  };
                   kvclosed::RunRoad(GetParam(), host, person, f, std::string());
                   boxes = person.questions.size();
               }));
