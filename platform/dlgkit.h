@@ -25,12 +25,16 @@
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDxfWnd;
@@ -153,6 +157,10 @@ class KvItemDialogLoss : public QObject {
     QDialog *m_dlg;
     Item m_item;
     bool m_open = false, m_closed = false;
+    // What Close disabled, and whether each was enabled before, for a dialog kept for the next
+    // item.
+    std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_buttons;
+    std::vector<std::pair<QPointer<QAction>, bool>> m_actions;
 };
 // The Item of a dialog over an item's record: the values `record` holds (read into it by the
 // dialog's own roads), its data file dataPath(its file base when first asked).

@@ -102,29 +102,12 @@ KvItemDialogLoss::KvItemDialogLoss(QDialog *dlg) : QObject(dlg), m_dlg(dlg) {
 }
 
 KvItemDialogLoss::~KvItemDialogLoss() {
+    m_closed = false; // the dialog goes with it: nothing to put back
     Leave();
 }
 
 void KvItemDialogLoss::Open(Item item) {
     m_item = std::move(item);
-    if (m_closed) {
-        // A dialog kept for the next item (run again): open as it was made.
-        m_closed = false;
-        m_dlg->removeEventFilter(this);
-        for (QAbstractButton *b : m_dlg->findChildren<QAbstractButton *>())
-            if (ClosedButton(b->text())) {
-                b->removeEventFilter(this);
-                b->setEnabled(true);
-            }
-        for (QAction *a : m_dlg->findChildren<QAction *>())
-            if (ClosedButton(a->text())) {
-                disconnect(a, &QAction::changed, this, nullptr);
-                a->setEnabled(true);
-            }
-        QString title = m_dlg->windowTitle();
-        if (title.endsWith(QString::fromUtf8(kKvClosedTitleMark)))
-            m_dlg->setWindowTitle(title.chopped(QString::fromUtf8(kKvClosedTitleMark).size()));
-    }
     if (m_open)
         return;
     m_open = true;
@@ -141,6 +124,26 @@ void KvItemDialogLoss::Leave() {
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
     if (open.empty())
         KvSetLockLossListener(g_before);
+    if (!m_closed)
+        return;
+    // A dialog kept for the next item: its buttons and title as they were before it was closed.
+    m_closed = false;
+    m_dlg->removeEventFilter(this);
+    for (auto &[b, was] : m_buttons)
+        if (b) {
+            b->removeEventFilter(this);
+            b->setEnabled(was);
+        }
+    for (auto &[a, was] : m_actions)
+        if (a) {
+            disconnect(a, &QAction::changed, this, nullptr);
+            a->setEnabled(was);
+        }
+    m_buttons.clear();
+    m_actions.clear();
+    const QString mark = QString::fromUtf8(kKvClosedTitleMark), title = m_dlg->windowTitle();
+    if (title.endsWith(mark))
+        m_dlg->setWindowTitle(title.chopped(mark.size()));
 }
 
 bool KvItemDialogLoss::Landed() const {
@@ -168,11 +171,13 @@ void KvItemDialogLoss::Close() {
         m_item.clearResults();
     for (QAbstractButton *b : m_dlg->findChildren<QAbstractButton *>())
         if (ClosedButton(b->text())) {
+            m_buttons.emplace_back(b, b->isEnabled());
             b->setEnabled(false);
             b->installEventFilter(this); // the dialog's own updates never enable it again
         }
     for (QAction *a : m_dlg->findChildren<QAction *>())
         if (ClosedButton(a->text())) {
+            m_actions.emplace_back(a, a->isEnabled());
             a->setEnabled(false);
             connect(a, &QAction::changed, this, [a] {
                 if (a->isEnabled())
