@@ -51,7 +51,7 @@ constexpr int kPageX = 2, kPageY = 30; // page's top-left in the tab control
 } // namespace
 
 CMyPropSheet::CMyPropSheet(QWidget *parent, CJsBaseData *record)
-    : CKvDialog(parent), m_pRecord(record) {
+    : CKvDialog(parent), m_pRecord(record), m_pLoss(new KvItemDialogLoss(this)) {
     setModal(true);
     m_tabArea = new QWidget(this);
     m_tabArea->setObjectName(QStringLiteral("tab911"));
@@ -171,8 +171,23 @@ void CMyPropSheet::OnOK() {
         QCoreApplication::postEvent(m_pages[p], new KvSheetEvent(WM_KV_RECOMPUTE, 0));
 }
 
+void CMyPropSheet::OnInitDialog() {
+    InitSheet();
+    if (!m_pRecord)
+        return;
+    KvItemDialogLoss::Item item = KvRecordLossItem([this] { return m_pRecord; }, ItemDataPath);
+    item.clearResults = [this] {
+        if (m_clearResults)
+            m_clearResults();
+    };
+    m_pLoss->Open(std::move(item));
+}
+
 void CMyPropSheet::OnCancel() {
-    if (m_pRecord && KvSheetAskSaveChanges(m_pRecord) == 0)
+    // After the project's lost lock: closed without the save question, asked once where the
+    // values lie in no file.
+    if (m_pLoss->Closed() ? !m_pLoss->MayClose()
+                          : m_pRecord && KvSheetAskSaveChanges(m_pRecord) == 0)
         return;
     HideAllPages();
     QDialog::reject();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/kvmodal.h"
+#include "dlgkit.h"
 #include "folderkit/hooks.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,7 +124,8 @@ class CMyPropSheet : public CKvDialog {
     void OnSelChange(int index);
 
   protected:
-    void OnInitDialog() override { InitSheet(); }
+    // The sheet set up; over an item's record, the lost lock's box asks it about its values.
+    void OnInitDialog() override;
     void reject() override; // Esc and the close box act as Cancel
 
   private:
@@ -142,4 +145,10 @@ class CMyPropSheet : public CKvDialog {
     bool m_bInit = false;
     CJsBaseData *m_pRecord = nullptr;
     std::optional<KvItemButtonsScope> m_words;
+    KvItemDialogLoss *m_pLoss = nullptr;
+
+  public:
+    // The shown run's results out of the pages, as the project's lost lock closes the sheet.
+    std::function<void()> m_clearResults;
+    const KvItemDialogLoss &Loss() const { return *m_pLoss; }
 };

@@ -23,11 +23,18 @@
 #include "corekit_qt/controls.h"
 #include "dlgkit/book.h"
 #include "winapi.h"
+#include "winapi/saved_values.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CDxfWnd;
@@ -106,6 +113,77 @@ class CEnTabCtrl : public QWidget {
     std::vector<QWidget *> m_pages; // by tab; null for a tab without a page
 };
 
+// ---------------------------------------------------------------- KvItemDialogLoss
+// An item dialog's part in its project's lost lock; every item dialog holds one. While the
+// dialog runs on its item (Open, until it is finished), the lock's one box says what became of
+// the values it shows: in the item's data file, the dialog may close; else not stored in the
+// project, and how to keep them (存数据 outside the project, then 读数据 in the item after
+// reopening it), or, where the dialog has no 存数据, to note them before closing. Once that box
+// was shown the dialog stays open, closed: its title ends in "（工程已关闭）", each button that
+// would write into the project or show the stopped run (kKvClosedButtons) is disabled and stays
+// so, the shown run's results are cleared; a save dialog opens outside the project
+// (KvFileDialog); 返回 and 取消 close where MayClose says so, never with the save question.
+class KvItemDialogLoss : public QObject {
+  public:
+    struct Item {
+        // The file at path holds the values the dialog shows (its controls read first).
+        std::function<bool(const std::string &path)> storedIn;
+        std::function<std::string()> dataFile; // the item's data file in the project
+        bool keepable = true;                  // the dialog has 存数据
+        std::function<void()> clearResults;    // the shown run's results out of the dialog
+    };
+    explicit KvItemDialogLoss(QDialog *dlg);
+    ~KvItemDialogLoss() override;
+    // The dialog runs on its item (again); its finished() ends that.
+    void Open(Item item);
+    bool Closed() const { return m_closed; }
+    // 返回 or 取消 once closed: true where the values lie in the item's data file or in the file
+    // of the last 存数据, else after "数值没有存到任何文件，仍然关闭？" was answered 是.
+    bool MayClose();
+    // 返回 or 取消: false while not closed (the dialog's own road then); else the dialog done with
+    // `code` where MayClose, and true.
+    bool LeaveClosed(int code);
+    // Stored in the item's data file.
+    bool Landed() const;
+    // The lost lock's box: its words about the values, then the closed state.
+    std::string Words() const;
+    void Close();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+  private:
+    void Leave();
+    QDialog *m_dlg;
+    Item m_item;
+    bool m_open = false, m_closed = false;
+    // What Close disabled, and whether each was enabled before, for a dialog kept for the next
+    // item.
+    std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_buttons;
+    std::vector<std::pair<QPointer<QAction>, bool>> m_actions;
+};
+// The Item of a dialog over an item's record: the values `record` holds (read into it by the
+// dialog's own roads), its data file dataPath(its file base when first asked).
+KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
+                                        std::function<std::string(const std::string &)> dataPath);
+// The words of the buttons a closed item dialog disables, their blanks aside.
+extern const char *const kKvClosedButtons[];
+// The mark a closed item dialog's title ends in: "（工程已关闭）".
+extern const char *const kKvClosedTitleMark;
+// What a record's Item::storedIn is: the file holds the record's values (KvRecordDiffersFromFile),
+// its file base kept.
+template <class Record> bool KvRecordStoredIn(Record &record, const std::string &path) {
+    if constexpr (requires { record.m_strFileName; }) {
+        const std::string base = record.m_strFileName;
+        const bool differs = KvRecordDiffersFromFile(record, path);
+        if (record.m_strFileName != base)
+            record.SetFileName(base);
+        return !differs;
+    } else {
+        return !KvRecordDiffersFromFile(record, path);
+    }
+}
+
 // ---------------------------------------------------------------- CDlgJiSuan
 class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     Q_OBJECT
@@ -149,9 +227,12 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
 
     // "确定": saves the data file where its values differ from the file's
     // (KvRecordDiffersFromFile); stays open when it cannot, told as a save
-    // outside a run (KvTellRecordSave).
+    // outside a run (KvTellRecordSave). After the project's lost lock, as reject.
     void accept() override;
-    void reject() override; // "取消" or closing: saves nothing
+    // "取消" or closing: saves nothing; after the project's lost lock, once
+    // KvItemDialogLoss::MayClose.
+    void reject() override;
+    const KvItemDialogLoss &Loss() const { return *m_pLoss; }
 
     // The files of the item a run writes: the module's data, result, book and
     // drawing files and the data object's itemFiles; all but the data files
@@ -170,6 +251,7 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
     void ShowOwnTable(); // at opening: this item's table, written outside the project
     void LeaveModify();  // bars changed in the modification view: barsModified and WriteResults
     void UpdateActions();
+    void ClearResults(); // the lock's loss closed the dialog: no run's results shown
     void KeepWritten(const KvRunFiles &files);    // m_lastRun: what `files` wrote marked
     std::string ResultSnapshot();                 // the result object as its file holds it
     void RestoreResult(const std::string &bytes); // the result object from a snapshot
@@ -193,6 +275,7 @@ class CDlgJiSuan : public QDialog, public CKvMsgTarget {
             *m_pActModify = nullptr, *m_pActBook = nullptr;
     // Its own buttons, for a box's next step while it is open.
     KvItemButtonsScope m_words{KvItemButtons{"按 计  算", "按 确  定", "按 取  消"}};
+    KvItemDialogLoss *m_pLoss = nullptr;
 };
 
 // The item's data file saved after its host closed; `saved`: it was written

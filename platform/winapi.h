@@ -144,6 +144,12 @@ std::string KvFileDialog(bool open, const std::string &filter,
                          const std::string &initialDir = std::string(),
                          unsigned flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                          const std::string &title = std::string());
+// Once the project's lock let go and was told (KvLockLossTold), a save dialog opens outside the
+// project (the folder of the last save outside it, else the home folder) and a file in the
+// project is refused in a box, "" returned.
+
+// The file the last save dialog gave ("" none).
+std::string KvLastSaveChosen();
 
 // Choose a directory; returns it ending in '/', or "" on cancel.
 std::string SelectPath(const std::string &title, const std::string &initialDir = std::string());

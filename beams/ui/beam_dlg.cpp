@@ -115,6 +115,10 @@ void CBeamDlgBase::ShowPreview(const std::function<void(CBase_SGT *)> &draw) {
     }
 }
 
+void CBeamDlgBase::OpenForLoss(CJsBaseData *record) {
+    m_pLoss->Open(KvRecordLossItem([record] { return record; }, ItemDataPath));
+}
+
 bool CBeamDlgBase::LoadDataFile(CJsBaseData *record, const char *filter, const char *ext,
                                 int flags) {
     const std::string path =

@@ -6,6 +6,7 @@
 
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
+#include "dlgkit.h"
 
 #include <functional>
 #include <map>
@@ -80,7 +81,12 @@ class CBeamDlgBase : public CKvDialog {
     // the redistribution note says to type 0 for none under every code.
     void SetCodeTips(QWidget *redistribution, const char *xiLimits);
 
+    // The dialog's part in its project's lost lock, over the record it edits: 返回 and 取消
+    // then close through it (KvItemDialogLoss::LeaveClosed).
+    void OpenForLoss(CJsBaseData *record);
+
     KvDdx m_ddx;
+    KvItemDialogLoss *m_pLoss = new KvItemDialogLoss(this);
     int m_bInited = 0;
     CDxfWnd *m_previewWnd = nullptr;
     std::unique_ptr<CBase_SGT> m_preview;

@@ -78,7 +78,7 @@ template <class W> W *CDlgGangJia::Add(W *w, int id) {
     return w;
 }
 
-CDlgGangJia::CDlgGangJia(QWidget *parent) : CKvDialog(parent) {
+CDlgGangJia::CDlgGangJia(QWidget *parent) : CKvDialog(parent), m_pLoss(new KvItemDialogLoss(this)) {
     setWindowTitle(QStringLiteral("刚架计算"));
     auto *grid = new QGridLayout(this);
     int row = 0;
@@ -177,6 +177,7 @@ void CDlgGangJia::OnInitDialog() {
     }
     Combo(kRein)->setToolTip(rein);
     Check(kPDelta)->setToolTip(pDelta);
+    m_pLoss->Open(KvRecordLossItem([this] { return m_pRecord; }, ItemDataPath));
 }
 
 int CDlgGangJia::FillControls() {
@@ -279,6 +280,16 @@ void CDlgGangJia::OnSaveData() {
     if (path.empty())
         return;
     ReadControls(); // a refused value: the values read so far are kept
+    if (m_pLoss->Closed()) {
+        // The project's lock let go: the item's model files stay in it as the editor left them,
+        // and the values are kept alone, the record still the item's.
+        const std::string base = m_pRecord->m_strFileName;
+        const bool saved = m_pRecord->SaveData(path.c_str()) != 0;
+        m_pRecord->SetFileName(base);
+        if (!saved)
+            TellDataSaveFailed(path);
+        return;
+    }
     if (!m_pRecord->CopyEditorFiles(path.c_str()))
         return;                        // told; a record without its model files is not saved
     m_pRecord->SaveData(path.c_str()); // a failure is reported by the record
@@ -298,7 +309,7 @@ void CDlgGangJia::OnShowReport() {
 
 void CDlgGangJia::OnOK() {
     // "返回" keeps every edited value: the controls are read before the save question.
-    if (ReadControls() == 2)
+    if (ReadControls() == 2 || m_pLoss->LeaveClosed(QDialog::Rejected))
         return;
     if (!m_pRecord || AskSaveChanges(m_pRecord))
         done(QDialog::Accepted);
@@ -306,7 +317,7 @@ void CDlgGangJia::OnOK() {
 
 void CDlgGangJia::OnCancel() {
     ReadControls();
-    if (!m_pRecord || AskSaveChanges(m_pRecord))
+    if (!m_pLoss->LeaveClosed(QDialog::Rejected) && (!m_pRecord || AskSaveChanges(m_pRecord)))
         done(QDialog::Rejected);
 }
 

@@ -5,6 +5,7 @@
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
 #include "beams/gj_record.h"
+#include "dlgkit.h"
 
 #include <map>
 #include <string>
@@ -57,6 +58,7 @@ class CDlgGangJia : public CKvDialog {
     std::map<int, QWidget *> m_controls;
     // Its own buttons, for a box's next step while it is open.
     KvItemButtonsScope m_words{KvItemButtons{.compute = "按 刚架计算"}};
+    KvItemDialogLoss *m_pLoss; // 返回 and 取消 close through it after the project's lost lock
 };
 
 // The layout editor's command line: mode, the work path with every blank

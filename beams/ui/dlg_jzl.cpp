@@ -209,6 +209,7 @@ void CJZL_JXDlg::OnInitDialog() {
     if (m_previewWnd)
         m_previewWnd->installEventFilter(this); // a click reads the controls
     RecordToControls();
+    OpenForLoss(m_pBox);
     Edit(kFactor)->hide();
     if (auto *l = findChild<QLabel *>(QStringLiteral("ctl3079")))
         l->hide();
@@ -315,13 +316,15 @@ void CJZL_JXDlg::OnShowReport() {
 }
 
 void CJZL_JXDlg::OnOK() {
-    if (!m_pBox || AskSaveChanges(m_pBox))
+    if (m_pLoss->Closed())
+        ControlsToRecord(); // the values as they are now, to find where they lie
+    if (!m_pLoss->LeaveClosed(QDialog::Rejected) && (!m_pBox || AskSaveChanges(m_pBox)))
         done(QDialog::Accepted);
 }
 
 void CJZL_JXDlg::OnCancel() {
     ControlsToRecord();
-    if (!m_pBox || AskSaveChanges(m_pBox))
+    if (!m_pLoss->LeaveClosed(QDialog::Rejected) && (!m_pBox || AskSaveChanges(m_pBox)))
         done(QDialog::Rejected);
 }
 

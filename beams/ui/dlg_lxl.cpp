@@ -413,6 +413,7 @@ void CBOXLXLJS::keyPressEvent(QKeyEvent *e) {
 void CBOXLXLJS::OnInitDialog() {
     InitPreviewAndGrades();
     RecordToControls();
+    OpenForLoss(m_pBox);
     m_minXi->setVisible(m_pBox && m_pBox->redistribution > 0);
     UpdateLoadControls();
     SetCodeTips(Edit(kBeta), "不应超过0.35");
@@ -637,13 +638,17 @@ void CBOXLXLJS::OnShowReport() {
 }
 
 void CBOXLXLJS::OnOK() {
-    if (ControlsToRecord() == 2)
+    if (ControlsToRecord() == 2 || m_pLoss->LeaveClosed(QDialog::Rejected))
         return;
     if (AskSaveChanges(m_pBox))
         done(QDialog::Rejected);
 }
 
 void CBOXLXLJS::OnCancel() {
+    if (m_pLoss->Closed()) {
+        OnOK();
+        return;
+    }
     m_bInited = 0;
     if (!m_pBox || AskSaveChanges(m_pBox))
         done(QDialog::Rejected);

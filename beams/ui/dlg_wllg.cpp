@@ -932,6 +932,7 @@ void OnFlatSlab(CMainFrame &frame) {
             sheet->AddPage(hz, "板带荷载");
             sheet->AddPage(cs, "计算参数");
             sheet->AddPage(cq, "冲切验算");
+            sheet->m_clearResults = [cq] { cq->List()->clear(); }; // the punching check's list
             return sheet;
         },
         KvPattern::B);

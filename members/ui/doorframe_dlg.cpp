@@ -402,11 +402,11 @@ bool CBOXMKQJS::ControlsToRecordForLeaving() {
 }
 
 void CBOXMKQJS::OnOK() {
-    if (ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
+    if (!LeavesClosed() && ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
         done(IDOK);
 }
 
 void CBOXMKQJS::OnCancel() {
-    if (ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
+    if (!LeavesClosed() && ControlsToRecordForLeaving() && AskSaveChanges(m_pRecord))
         done(IDCANCEL);
 }

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -375,14 +376,36 @@ void CMemberDlgBase::OnGradeChanged() {
 }
 
 void CMemberDlgBase::OnOK() {
+    if (LeavesClosed())
+        return;
     ControlsToRecord();
     if (AskSaveChanges(Record()))
         done(IDCANCEL);
 }
 
 void CMemberDlgBase::OnCancel() {
-    if (ControlsToRecord() && AskSaveChanges(Record()))
+    if (!LeavesClosed() && ControlsToRecord() && AskSaveChanges(Record()))
         done(IDCANCEL);
+}
+
+bool CMemberDlgBase::LeavesClosed() {
+    if (m_pLoss->Closed())
+        ControlsToRecord(); // the values as they are now, to find where they lie
+    return m_pLoss->LeaveClosed(IDCANCEL);
+}
+
+void CMemberDlgBase::OpenForLoss() {
+    KvItemDialogLoss::Item item = KvRecordLossItem([this] { return Record(); }, ItemDataPath);
+    item.clearResults = [this] { ClearResults(); };
+    m_pLoss->Open(std::move(item));
+}
+
+void CMemberDlgBase::ClearResults() {
+    // The message list, or the results pane of a dialog that has one at its place.
+    if (auto *list = qobject_cast<QListWidget *>(Ctl(IDC_MSGLIST)))
+        list->clear();
+    if (auto *pane = qobject_cast<QTextEdit *>(Ctl(IDC_MSGLIST)))
+        pane->clear();
 }
 
 void CMemberDlgBase::AddGradeCombos(QGridLayout *form, int &row, const char *conLabel,

@@ -8,6 +8,7 @@
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
+#include "dlgkit.h"
 #include "members/slab.h"
 #include "winapi.h"
 
@@ -195,7 +196,8 @@ class CSlabDlgBase : public CKvDialog {
 class CMemberDlgBase : public CSlabDlgBase {
     Q_OBJECT
   public:
-    explicit CMemberDlgBase(QWidget *parent = nullptr) : CSlabDlgBase(parent) {}
+    explicit CMemberDlgBase(QWidget *parent = nullptr)
+        : CSlabDlgBase(parent), m_pLoss(new KvItemDialogLoss(this)) {}
     virtual int ControlsToRecord() = 0; // 1, or 0 when data exchange fails
     virtual int RecordToControls() = 0; // 1
     void OnSaveFile() override;
@@ -204,11 +206,13 @@ class CMemberDlgBase : public CSlabDlgBase {
     // A grade chosen: the controls through the record and back.
     void OnGradeChanged();
     // "返回": the controls read, then closes (as cancelled) once the changes
-    // were saved or dropped.
+    // were saved or dropped; after the project's lost lock, once KvItemDialogLoss::MayClose.
     void OnOK() override;
     // Closes (as cancelled) once the controls read and the changes were saved
-    // or dropped.
+    // or dropped; after the project's lost lock, as OnOK.
     void OnCancel() override;
+    // The dialog's part in its project's lost lock.
+    KvItemDialogLoss &Loss() const { return *m_pLoss; }
 
   protected:
     struct DataFiles {
@@ -238,6 +242,13 @@ class CMemberDlgBase : public CSlabDlgBase {
     void ReadGrades(int *con, int *rein, int *stirrup = nullptr);
     // Before a run: false, with "数据不对!", when the controls do not read.
     bool ReadForRun();
+    // As the dialog starts on its record: the lost lock's box asks it about its values.
+    void OpenForLoss();
+    // 返回 or 取消 after the project's lost lock: the controls read, closed (as cancelled) where
+    // KvItemDialogLoss::MayClose, never with the save question. False while the lock holds.
+    bool LeavesClosed();
+    // The shown run's results out of the dialog (its message list), as its lock's loss closes it.
+    virtual void ClearResults();
 
     // The steps of the record exchange of CMemberDlg<Rec> that a dialog or a
     // family of dialogs adds to or changes.
@@ -258,6 +269,9 @@ class CMemberDlgBase : public CSlabDlgBase {
     KvDdx m_ddx;
     QComboBox *m_con = nullptr, *m_rein = nullptr, *m_stirrup = nullptr;
     int m_nRebarKind = 1; // the FillRebarCombo / SelectRebarGrade kind of the bars
+
+  private:
+    KvItemDialogLoss *m_pLoss;
 };
 
 // Natural frequency ω (1/s) of a plate of these arguments.
@@ -306,6 +320,7 @@ template <class Rec, class Base> void CMemberDlg<Rec, Base>::OnInitDialog() {
     this->FillGradeCombos();
     RecordToControls();
     this->RecordShownFirst();
+    this->OpenForLoss();
 }
 
 template <class Rec, class Base> int CMemberDlg<Rec, Base>::ControlsToRecord() {

@@ -502,13 +502,13 @@ int CBOXNQJS::OnCompute() {
     QIANG_JS_STRUCT &r = *m_pRecord;
     r.m_nOneWay = 1;
     r.m_nKind = 3;
-    r.m_fA = 99.0f;
     r.m_fQ = 0;
     r.m_fP = 0;
     EnsureFileBase(r);
     KvRunFiles files;
-    if (!CheckMemberRun(r, &files))
+    if (!CheckMemberRun(r, &files)) // its refusal compares the record with its file: as typed
         return 0;
+    r.m_fA = 99.0f;
     const int completed = RunWall(files);
     r.m_fA = r.m_fB; // as drawn: a one-way wall is square
     // The item's data goes with the run's book and drawing, as every member's
@@ -522,11 +522,13 @@ void CBOXNQJS::OnLoadFile() {
 }
 
 void CBOXNQJS::OnOK() {
+    if (LeavesClosed())
+        return;
     ControlsToRecord();
     done(IDCANCEL);
 }
 
 void CBOXNQJS::OnCancel() {
-    if (ControlsToRecord())
+    if (!LeavesClosed() && ControlsToRecord())
         done(IDCANCEL);
 }

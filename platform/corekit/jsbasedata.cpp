@@ -1,6 +1,7 @@
 // Record base: the common block of a tagged record file, the result list and the tag line.
 #include "corekit.h"
 #include "corekit/record_fields.h"
+#include "folderkit/lock_loss.h"
 #include "folderkit/write_kind.h"
 
 #include <algorithm>
@@ -82,6 +83,9 @@ int CJsBaseData::SaveData(const char *path) {
 }
 
 int CJsBaseData::ReportSaveFailure(const char *path) {
+    // A file of the project whose lock let go: the loss's one box tells it, no line beside it.
+    if (path && KvFailedForLostLock(path))
+        return 0;
     tell_error1(6, "数据文件 %s 不能写入, 数据没有保存 !", path ? path : "");
     return 0;
 }

@@ -2,12 +2,15 @@
 // not written.
 #include "folderkit.h"
 #include "folderkit/file_set.h"
+#include "folderkit/lock_loss.h"
 #include "folderkit/run_files.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/scratch_file.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/write_failure.h"
 #include "folderkit/write_kind.h"
+
+#include <sys/stat.h>
 
 void KvTellFileRefused(const std::string &what, const std::string &path, const std::string &reason,
                        const std::string &outcome) {
@@ -19,8 +22,8 @@ void KvTellFileRefused(const std::string &what, const std::string &path, const s
 }
 
 void KvTellFileNotWritable(const std::string &path, const std::string &outcome) {
-    if (KvTellLockLost("写入文件", outcome))
-        return; // whatever failed, the lock let go: that is told, once
+    if (KvFailedForLostLock(path) && KvTellLockLost("写入文件", outcome))
+        return; // a file of the project whose lock let go: that is told, once
     if (path.empty() && !KvCheckPrivateFolder(outcome))
         return; // a file of the private folder, which could not be made: told so
     KvFolderBox(std::string(kKvRunFileNotWritable) + "\n" + KvWriteFailedText(path) + outcome,
@@ -44,11 +47,54 @@ std::string LockNamed() {
     return "工程“" + G_strWorkPath + "”的锁定文件“" + kKvWorkDirLockName + "”";
 }
 
+KvLockLossListener g_listener;
+
 void TellLossOnce(const std::string &text) {
     g_lossTold = true;
-    KvFolderBox(text, std::string(), MB_OK | MB_ICONWARNING);
+    const std::string values = g_listener.valuesWords ? g_listener.valuesWords() : std::string();
+    KvFolderBox(text + values, std::string(), MB_OK | MB_ICONWARNING);
+    if (g_listener.told)
+        g_listener.told();
+}
+
+bool SameDir(const struct stat &st, unsigned long long dev, unsigned long long ino) {
+    return S_ISDIR(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 } // namespace
+
+KvLockLossListener KvSetLockLossListener(KvLockLossListener listener) {
+    std::swap(g_listener, listener);
+    return listener;
+}
+
+bool KvPathInProject(const std::string &pathIn) {
+    if (pathIn.empty() || G_strWorkPath.empty())
+        return false;
+    const std::string path = KvWorkFilePath(pathIn.c_str());
+    unsigned long long dev = 0, ino = 0;
+    if (!KvOpenedWorkDirId(G_strWorkPath, dev, ino))
+        return path.compare(0, G_strWorkPath.size(), G_strWorkPath) == 0;
+    // The folders above the file, each as it is now: a link or another spelling of the project's
+    // folder is the project's.
+    for (std::string dir = path; !dir.empty();) {
+        const size_t slash = dir.find_last_of('/', dir.size() > 1 ? dir.size() - 2 : 0);
+        if (slash == std::string::npos)
+            break;
+        dir.erase(slash == 0 ? 1 : slash);
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && SameDir(st, dev, ino))
+            return true;
+        if (dir == "/")
+            break;
+    }
+    return false;
+}
+
+bool KvFailedForLostLock(const std::string &path) {
+    if (KvWorkDirLockHolds())
+        return false;
+    return KvLastWriteError(path) == kKvErrLockLost || KvPathInProject(path);
+}
 
 bool KvLockLossTold() {
     if (KvWorkDirLockHolds())

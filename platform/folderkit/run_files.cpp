@@ -4,6 +4,7 @@
 #include "folderkit/file_access.h"
 #include "folderkit/file_set.h"
 #include "folderkit/item_removal.h"
+#include "folderkit/lock_loss.h"
 #include "folderkit/run_note.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
@@ -194,6 +195,9 @@ bool KvRunFiles::CheckWritable() const {
     if (!KvCheckPrivateFolder(kKvRunNotStarted))
         return false;
     const std::string bad = FirstUnwritable();
+    if (!bad.empty() && KvFailedForLostLock(bad) &&
+        KvTellLockLost("本次计算", "本次计算未进行，没有写入任何文件。"))
+        return false; // the lock let go since the look above (its watch read meanwhile): told once
     if (bad.empty()) {
         // Noted before the first write: a kill from here on is found at the next opening.
         bool refused = false;
@@ -336,8 +340,8 @@ bool KvRunFiles::TellFailures() const {
         KvTellLockLost("本次计算",
                        resultLanded
                            ? "本次计算的结果没有全部写入：已写出的计算书和图形不算数，下一个打开"
-                             "本工程的KV窗口会删除它们；打开的对话框中的数值也没有保存。"
-                           : "本次计算的结果没有写入任何文件，打开的对话框中的数值也没有保存。");
+                             "本工程的KV窗口会删除它们。"
+                           : "本次计算的结果没有写入任何文件。");
         return false;
     }
     const bool runFailed = RunFailed();

@@ -1,9 +1,13 @@
 // Message boxes and file dialogs through the responder hook.
 #include "winapi.h"
 
+#include "folderkit.h"
+#include "folderkit/lock_loss.h"
+#include "folderkit/run_files.h"
 #include "folderkit/write_kind.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -71,9 +75,29 @@ int KvMessageBoxWithDetail(const std::string &text, const std::string &detail,
     return Ask(q).button;
 }
 
+namespace {
+// The last file a save dialog gave.
+std::string &LastSaved() {
+    static std::string path;
+    return path;
+}
+
+// Where a save dialog opens once the project's lock let go and was told: the folder of the last
+// save outside the project, else the home folder.
+std::string OutsideProjectFolder() {
+    const std::string &last = LastSaved();
+    if (!last.empty() && !KvPathInProject(last))
+        return last.substr(0, last.find_last_of('/') + 1);
+    const char *home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/" : std::string("/");
+}
+} // namespace
+
 std::string KvFileDialog(bool open, const std::string &filter, const std::string &defExt,
                          const std::string &initialName, const std::string &initialDir,
                          unsigned flags, const std::string &title) {
+    // A project closed by its lost lock takes nothing more: its dialogs' values are kept outside.
+    const bool closed = !open && KvLockLossTold();
     KvQuestion q;
     q.kind = open ? KvQuestion::FileOpen : KvQuestion::FileSave;
     q.text = title;
@@ -81,11 +105,25 @@ std::string KvFileDialog(bool open, const std::string &filter, const std::string
     q.filter = filter;
     q.defExt = defExt;
     q.initialName = initialName;
-    q.initialDir = initialDir;
+    q.initialDir = closed ? OutsideProjectFolder() : initialDir;
     std::string path = Ask(q).path;
     if (!open && !path.empty() && !defExt.empty() && !HasExtension(path))
         path += "." + defExt;
+    if (closed && KvPathInProject(path)) {
+        KvMessageBox(
+            "“" + path + "”在已关闭的工程“" + G_strWorkPath +
+                "”中：本窗口不再锁定这个工程，不能再写入它的文件夹。文件没有保存，请另选工程"
+                "以外的文件夹。",
+            std::string(), MB_OK | MB_ICONEXCLAMATION);
+        return std::string();
+    }
+    if (!open && !path.empty())
+        LastSaved() = path;
     return path;
+}
+
+std::string KvLastSaveChosen() {
+    return LastSaved();
 }
 
 std::string SelectPath(const std::string &title, const std::string &initialDir) {

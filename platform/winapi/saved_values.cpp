@@ -4,6 +4,7 @@
 
 #include "corekit.h"
 #include "folderkit/file_set.h"
+#include "folderkit/lock_loss.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/run_files.h"
 #include "folderkit/write_failure.h"
@@ -67,8 +68,9 @@ bool KvSaveDiffersFromFile(const std::string &path, const KvRecordFileOp &save,
 }
 
 bool KvTellRecordSave(const std::string &path, bool ok, const char *notSaved) {
-    if (!ok && KvTellLockLost("本次保存", notSaved))
-        return ok; // the project's lock let go: told once, as such
+    if (!ok && KvFailedForLostLock(KvWorkFilePath(path.c_str())) &&
+        KvTellLockLost("本次保存", notSaved))
+        return ok; // a file of the project whose lock let go: told once, as such
     if (!ok)
         KvMessageBox(std::string(kKvRunFileWriteFailed) + "\n" +
                          KvWriteFailedText(KvWorkFilePath(path.c_str())) + notSaved,

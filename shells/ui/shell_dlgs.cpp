@@ -158,7 +158,8 @@ const char *Title(int kind) {
 
 // ---------------------------------------------------------------- dialog
 
-CShellDlg::CShellDlg(int kind, QWidget *parent) : CKvDialog(parent), m_nKind(kind) {
+CShellDlg::CShellDlg(int kind, QWidget *parent)
+    : CKvDialog(parent), m_nKind(kind), m_pLoss(new KvItemDialogLoss(this)) {
     setWindowTitle(QString::fromUtf8(Title(kind)));
     auto *top = new QHBoxLayout(this);
     auto *pictures = new QVBoxLayout;
@@ -319,6 +320,7 @@ void CShellDlg::OnInitDialog() {
     FillRebarCombo(G_guifan, m_shellBar, 1);
     FillRebarCombo(G_guifan, m_beamBar, 0);
     FillControls();
+    m_pLoss->Open(KvRecordLossItem([this] { return m_pRecord; }, ItemDataPath));
 }
 
 void CShellDlg::FillControls() {
@@ -420,14 +422,15 @@ int CShellDlg::OnCompute() {
 }
 
 void CShellDlg::OnReturn() {
-    if (!ReadControls())
+    if (!ReadControls() || m_pLoss->LeaveClosed(QDialog::Rejected))
         return;
     if (AskSaveChanges(m_pRecord))
         done(QDialog::Accepted);
 }
 
 void CShellDlg::OnCancel() {
-    if (!m_pRecord || (ReadControls() && AskSaveChanges(m_pRecord)))
+    if (!m_pRecord ||
+        (ReadControls() && !m_pLoss->LeaveClosed(QDialog::Rejected) && AskSaveChanges(m_pRecord)))
         done(QDialog::Rejected);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/kvddx.h"
 #include "app/kvmodal.h"
+#include "dlgkit.h"
 #include "shells/shell.h"
 #include "winapi.h"
 
@@ -64,6 +65,8 @@ class CShellDlg : public CKvDialog {
 
     CParsedEdit *Edit(int id) const;
     QComboBox *Combo(int id) const;
+    // The dialog's part in its project's lost lock: 返回 and 取消 then close through it.
+    const KvItemDialogLoss &Loss() const { return *m_pLoss; }
 
   protected:
     void OnInitDialog() override;
@@ -83,6 +86,7 @@ class CShellDlg : public CKvDialog {
     QComboBox *m_shellNo = nullptr, *m_con = nullptr, *m_shellBar = nullptr, *m_beamBar = nullptr,
               *m_support = nullptr;
     std::map<int, CParsedEdit *> m_edits;
+    KvItemDialogLoss *m_pLoss;
 };
 
 class CRecDlg : public CShellDlg {

@@ -20,6 +20,7 @@
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
@@ -603,13 +604,20 @@ TEST_F(HostTest, OkAfterTheFolderMovedWritesNothingAndCloses) {
     std::filesystem::remove_all(moved);
 }
 
-// The project's lock let go while the run computed (moved away):
-// the run writes none of its results (the earlier run's stay), says so in one box naming the
-// lock and that the dialog's values were not saved, and the dialog closes unsaved; its 确定, a
-// save and a check after it show no second box. Nothing done meanwhile, the run lands silently.
+// The project's lock let go before a run or while it computed (moved away): the run writes none
+// of its results (the earlier run's stay), says so in one box naming the lock and what became of
+// the dialog's values: before the run they are not stored in the project and, the host having no
+// 存数据, are to be noted before closing; during it they were, the data file being written before
+// the calculation, and the dialog may close. The dialog stays open, closed: its title marked,
+// every action that would write or show the stopped run disabled, the results cleared. A check
+// after it shows no second box of the loss; 确定 closes as 取消, asking once only where the values
+// lie in no file. Nothing done meanwhile, the run lands silently.
 TEST_F(HostTest, ARunWhoseLockLetGoWritesNoResultsAndTellsItOnce) {
-    for (const bool lost : {false, true}) {
-        SCOPED_TRACE(lost ? "the lock moved away" : "nothing done");
+    enum class Road { None, BeforeTheRun, DuringTheRun };
+    for (const Road road : {Road::None, Road::BeforeTheRun, Road::DuringTheRun}) {
+        SCOPED_TRACE(road == Road::None           ? "nothing done"
+                     : road == Road::BeforeTheRun ? "the lock moved away before the run"
+                                                  : "the lock moved away during the run");
         // Dialogs of this row's own: a dialog's controls are made once.
         InputDlg in;
         in.data = &data;
@@ -627,34 +635,77 @@ TEST_F(HostTest, ARunWhoseLockLetGoWritesNoResultsAndTellsItOnce) {
         ASSERT_EQ(dlg.OnJisuan(), 1);
         const auto before = DirBytes(G_strWorkPath);
         const std::string lock = G_strWorkPath + kWorkDirLockName;
-        calc.onCalculate = [&] {
-            if (lost)
-                ASSERT_EQ(std::rename(lock.c_str(), (lock + ".away").c_str()), 0);
+        const auto moveLock = [&] {
+            ASSERT_EQ(std::rename(lock.c_str(), (lock + ".away").c_str()), 0);
         };
-        data.span = 7.5f;
+        calc.onCalculate = [&] {
+            if (road == Road::DuringTheRun)
+                moveLock();
+        };
+        data.span += 1.5f;
         responder.questions.clear();
+        if (road == Road::BeforeTheRun)
+            moveLock();
         dlg.setResult(QDialog::Accepted);
-        EXPECT_EQ(dlg.OnJisuan(), lost ? 0 : 1);
-        if (!lost) {
+        EXPECT_EQ(dlg.OnJisuan(), road == Road::None ? 1 : 0);
+        if (road == Road::None) {
             EXPECT_TRUE(responder.questions.empty());
             EXPECT_NE(DirBytes(G_strWorkPath), before);
+            EXPECT_FALSE(dlg.Loss().Closed());
         } else {
+            const bool landed = road == Road::DuringTheRun;
             ASSERT_EQ(responder.questions.size(), 1u);
             const std::string &said = responder.questions[0].text;
-            for (const char *words : {kWorkDirLockName, "在本次计算期间", "另一个KV窗口",
-                                      "本次计算的结果没有写入任何文件", "对话框中的数值也没有保存"})
-                EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
-            EXPECT_EQ(said.find("为免写错地方"), std::string::npos) << said;
-            EXPECT_EQ(dlg.result(), QDialog::Rejected) << "the dialog closed unsaved";
+            std::vector<const char *> words = {kWorkDirLockName, "另一个KV窗口"};
+            std::vector<const char *> never = {"为免写错地方", "存数据"};
+            if (landed) {
+                words.insert(words.end(), {"在本次计算期间", "本次计算的结果没有写入任何文件",
+                                           "对话框中的数值已在本项目的数据文件中，对话框可以关闭"});
+                never.push_back("没有存入工程");
+            } else {
+                words.insert(words.end(), {"本次计算未进行", "对话框中的数值没有存入工程",
+                                           "请在关闭它之前记下这些数值"});
+                never.push_back("已在本项目的数据文件中");
+            }
+            for (const char *w : words)
+                EXPECT_NE(said.find(w), std::string::npos) << w << "\n" << said;
+            for (const char *w : never)
+                EXPECT_EQ(said.find(w), std::string::npos) << w << "\n" << said;
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << "the dialog stays open";
+            EXPECT_TRUE(dlg.windowTitle().endsWith(QString::fromUtf8(kKvClosedTitleMark)))
+                << dlg.windowTitle().toStdString();
+            // No action that writes into the project or shows the stopped run is left enabled.
+            for (QAction *a : dlg.findChildren<QAction *>()) {
+                const QString text = a->text().remove(QLatin1Char(' '));
+                if (text.isEmpty() || a->parent() == dlg.ResultMenu())
+                    continue; // the drawings' entries lie behind 计算结果
+                const bool kept =
+                    text == QStringLiteral("输入数据") || text == QStringLiteral("取消");
+                EXPECT_EQ(a->isEnabled(), kept) << text.toStdString();
+            }
+            EXPECT_FALSE(dlg.IsComputed());
+            EXPECT_EQ(dlg.ShownView(), 0);
+            EXPECT_TRUE(in.prompt->toPlainText().isEmpty()) << "the earlier run's table cleared";
+            EXPECT_EQ(dlg.OnJisuan(), 0);
             auto after = DirBytes(G_strWorkPath);
             after.erase(std::string(kWorkDirLockName) + ".away");
             for (const auto &[name, bytes] : before)
                 if (name != kWorkDirLockName && name.find(".kvrun") == std::string::npos &&
                     name != data.GetDataFileName())
                     EXPECT_EQ(after[name], bytes) << name << ": none of the run's results";
-            dlg.accept();
             EXPECT_FALSE(KvCheckWorkDirHolds("改动没有保存，没有写入任何文件。"));
             EXPECT_EQ(responder.questions.size(), 1u) << "one box for one loss";
+            // 确定 closes as 取消 does; where the values lie in no file, once asked.
+            dlg.accept();
+            if (!landed) {
+                ASSERT_EQ(responder.questions.size(), 2u);
+                EXPECT_EQ(responder.questions[1].text, "数值没有存到任何文件，仍然关闭？");
+                EXPECT_EQ(dlg.result(), QDialog::Accepted) << "否 keeps it open";
+                responder.Answer(IDYES);
+                dlg.reject();
+            }
+            EXPECT_EQ(dlg.result(), QDialog::Rejected);
+            EXPECT_EQ(responder.questions.size(), landed ? 1u : 3u);
             std::rename((lock + ".away").c_str(), lock.c_str());
         }
         calc.onCalculate = nullptr;

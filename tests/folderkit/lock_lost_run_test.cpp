@@ -120,7 +120,6 @@ bool ToldOnce(const KvScriptedResponder &r) {
     return t.find("在本次计算期间") != std::string::npos &&
            t.find("另一个KV窗口可能已经打开了它") != std::string::npos &&
            t.find("本次计算的结果没有写入任何文件") != std::string::npos &&
-           t.find("对话框中的数值也没有保存") != std::string::npos &&
            t.find("为免写错地方") == std::string::npos;
 }
 

@@ -3,6 +3,7 @@
 
 #include "corekit/run_book.h"
 #include "corekit_qt/dtview.h"
+#include "folderkit/lock_loss.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/run_files.h"
 #include "folderkit/scratch_file.h"
@@ -10,6 +11,9 @@
 #include "winapi.h"
 #include "winapi/saved_values.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSplitter>
@@ -19,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 enum View { kInputView = 0, kResultView = 1, kModifyView = 2 };
@@ -54,6 +59,185 @@ struct RunScope {
 };
 } // namespace
 
+// ---------------------------------------------------------------- KvItemDialogLoss
+
+const char *const kKvClosedButtons[] = {"计算",     "刚架计算", "刚架建模", "确认",
+                                        "确定",     "读数据",   "查简图",   "查报表",
+                                        "配筋修改", "计算书",   "计算结果", nullptr};
+const char *const kKvClosedTitleMark = "（工程已关闭）";
+
+namespace {
+// The item dialogs running on their items, innermost last.
+std::vector<KvItemDialogLoss *> &OpenDialogs() {
+    static std::vector<KvItemDialogLoss *> open;
+    return open;
+}
+
+KvLockLossListener g_before; // the listener while no item dialog runs
+
+void Listen() {
+    KvLockLossListener l;
+    l.valuesWords = [] {
+        return OpenDialogs().empty() ? std::string() : OpenDialogs().back()->Words();
+    };
+    l.told = [] {
+        for (KvItemDialogLoss *d : std::vector<KvItemDialogLoss *>(OpenDialogs()))
+            d->Close();
+    };
+    g_before = KvSetLockLossListener(l);
+}
+
+bool ClosedButton(const QString &textIn) {
+    QString text = textIn;
+    text.remove(QLatin1Char(' ')).remove(QLatin1Char('&'));
+    for (const char *const *b = kKvClosedButtons; *b; ++b)
+        if (text == QString::fromUtf8(*b))
+            return true;
+    return false;
+}
+} // namespace
+
+KvItemDialogLoss::KvItemDialogLoss(QDialog *dlg) : QObject(dlg), m_dlg(dlg) {
+    connect(dlg, &QDialog::finished, this, [this] { Leave(); });
+}
+
+KvItemDialogLoss::~KvItemDialogLoss() {
+    m_closed = false; // the dialog goes with it: nothing to put back
+    Leave();
+}
+
+void KvItemDialogLoss::Open(Item item) {
+    m_item = std::move(item);
+    if (m_open)
+        return;
+    m_open = true;
+    if (OpenDialogs().empty())
+        Listen();
+    OpenDialogs().push_back(this);
+}
+
+void KvItemDialogLoss::Leave() {
+    if (!m_open)
+        return;
+    m_open = false;
+    auto &open = OpenDialogs();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    if (open.empty())
+        KvSetLockLossListener(g_before);
+    if (!m_closed)
+        return;
+    // A dialog kept for the next item: its buttons and title as they were before it was closed.
+    m_closed = false;
+    m_dlg->removeEventFilter(this);
+    for (auto &[b, was] : m_buttons)
+        if (b) {
+            b->removeEventFilter(this);
+            b->setEnabled(was);
+        }
+    for (auto &[a, was] : m_actions)
+        if (a) {
+            disconnect(a, &QAction::changed, this, nullptr);
+            a->setEnabled(was);
+        }
+    m_buttons.clear();
+    m_actions.clear();
+    const QString mark = QString::fromUtf8(kKvClosedTitleMark), title = m_dlg->windowTitle();
+    if (title.endsWith(mark))
+        m_dlg->setWindowTitle(title.chopped(mark.size()));
+}
+
+bool KvItemDialogLoss::Landed() const {
+    const std::string dat = m_item.dataFile ? m_item.dataFile() : std::string();
+    return m_item.storedIn && !dat.empty() && m_item.storedIn(KvWorkFilePath(dat.c_str()));
+}
+
+std::string KvItemDialogLoss::Words() const {
+    if (!m_item.storedIn)
+        return std::string();
+    if (Landed())
+        return "对话框中的数值已在本项目的数据文件中，对话框可以关闭。";
+    if (!m_item.keepable)
+        return "对话框中的数值没有存入工程，本对话框也不能把它们存到别处：请在关闭它之前记下这些"
+               "数值。";
+    return "对话框中的数值没有存入工程。要保留它们，请按“存数据”把它们存到工程以外的文件夹，"
+           "重新打开工程后，在本项目中按“读数据”读回。";
+}
+
+void KvItemDialogLoss::Close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_item.clearResults)
+        m_item.clearResults();
+    for (QAbstractButton *b : m_dlg->findChildren<QAbstractButton *>())
+        if (ClosedButton(b->text())) {
+            m_buttons.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+            b->installEventFilter(this); // the dialog's own updates never enable it again
+        }
+    for (QAction *a : m_dlg->findChildren<QAction *>())
+        if (ClosedButton(a->text())) {
+            m_actions.emplace_back(a, a->isEnabled());
+            a->setEnabled(false);
+            connect(a, &QAction::changed, this, [a] {
+                if (a->isEnabled())
+                    a->setEnabled(false);
+            });
+        }
+    m_dlg->installEventFilter(this); // a title set later is marked too
+    m_dlg->setWindowTitle(m_dlg->windowTitle() + QString::fromUtf8(kKvClosedTitleMark));
+}
+
+bool KvItemDialogLoss::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() == QEvent::EnabledChange) {
+        if (auto *b = qobject_cast<QAbstractButton *>(watched); b && b->isEnabled())
+            b->setEnabled(false);
+    } else if (e->type() == QEvent::WindowTitleChange && watched == m_dlg) {
+        const QString mark = QString::fromUtf8(kKvClosedTitleMark);
+        if (!m_dlg->windowTitle().endsWith(mark))
+            m_dlg->setWindowTitle(m_dlg->windowTitle() + mark);
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+bool KvItemDialogLoss::LeaveClosed(int code) {
+    if (!m_closed)
+        return false;
+    if (MayClose())
+        m_dlg->done(code);
+    return true;
+}
+
+KvItemDialogLoss::Item KvRecordLossItem(std::function<CJsBaseData *()> record,
+                                        std::function<std::string(const std::string &)> dataPath) {
+    KvItemDialogLoss::Item item;
+    item.storedIn = [record](const std::string &path) {
+        CJsBaseData *r = record();
+        return r && KvRecordStoredIn(*r, path);
+    };
+    // The item's file as first asked (the lock's box, or 返回): then kept, as a 存数据 gives the
+    // record the base of its own file.
+    auto dat = std::make_shared<std::optional<std::string>>();
+    item.dataFile = [record, dataPath, dat] {
+        if (!*dat) {
+            CJsBaseData *r = record();
+            *dat = r && !r->m_strFileName.empty() ? dataPath(r->m_strFileName) : std::string();
+        }
+        return **dat;
+    };
+    return item;
+}
+
+bool KvItemDialogLoss::MayClose() {
+    const std::string saved = KvLastSaveChosen();
+    if (Landed() || !m_item.storedIn || (!saved.empty() && m_item.storedIn(saved)))
+        return true;
+    return KvMessageBox("数值没有存到任何文件，仍然关闭？", std::string(),
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+// ---------------------------------------------------------------- CDlgJiSuan
+
 CDlgJiSuan::CDlgJiSuan(QWidget *parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto *lay = new QVBoxLayout(this);
@@ -82,6 +266,7 @@ CDlgJiSuan::CDlgJiSuan(QWidget *parent) : QDialog(parent) {
     m_pStack->addWidget(m_pResultView);
     m_pStack->addWidget(new QWidget(m_pStack)); // the modification dialog takes this place
     resize(1000, 720);
+    m_pLoss = new KvItemDialogLoss(this);
     UpdateActions();
 }
 
@@ -153,7 +338,24 @@ int CDlgJiSuan::SetupModule() {
     if (m_bComputed)
         ShowOwnTable();
     UpdateActions();
+    KvItemDialogLoss::Item item;
+    item.storedIn = [this](const std::string &path) { return KvRecordStoredIn(*m_pData, path); };
+    item.dataFile = [this] { return m_pData->GetDataFileName(); };
+    item.keepable = false; // no 存数据: the values are noted by hand
+    item.clearResults = [this] { ClearResults(); };
+    m_pLoss->Open(std::move(item));
     return 1;
+}
+
+void CDlgJiSuan::ClearResults() {
+    m_bComputed = false;
+    m_bBookWritten = false;
+    m_bModifyShown = false; // the bars shown are the stopped run's: never written
+    m_pStack->setCurrentIndex(kInputView);
+    m_pPreview->SetDxf(nullptr);
+    m_pDrawing.reset();
+    m_pDlgInput->LoadPrompt(1);
+    UpdateActions();
 }
 
 void CDlgJiSuan::ShowOwnTable() {
@@ -197,12 +399,10 @@ void CDlgJiSuan::UpdateActions() {
 
 namespace {
 // A run the project's lock let go under was told in one box (KvRunFiles::TellFailures): the
-// dialog closes unsaved, as the project does once the frame sees it.
-bool ClosedForLostLock(const KvRunFiles &files, QDialog &dlg) {
-    if (!files.LockLost())
-        return false;
-    dlg.reject();
-    return true;
+// dialog stays open, closed (KvItemDialogLoss), its values to be kept; the frame closes the
+// project once the dialog is closed.
+bool ClosedForLostLock(const KvRunFiles &files) {
+    return files.LockLost();
 }
 } // namespace
 
@@ -229,7 +429,7 @@ KvRunFiles CDlgJiSuan::RunFiles() const {
 }
 
 int CDlgJiSuan::OnJisuan() {
-    if (SetupModule() != 1)
+    if (SetupModule() != 1 || m_pLoss->Closed())
         return 0;
     LeaveModify();
     ShowInput();
@@ -243,7 +443,7 @@ int CDlgJiSuan::OnJisuan() {
     if (!files.Written(input, m_pData->SaveData_Ex() == 1)) {
         // Results of input that is not on disk would pass for the file's.
         files.TellFailures();
-        ClosedForLostLock(files, *this);
+        ClosedForLostLock(files);
         return 0;
     }
     // The results are replaced, not removed first (a replaced file keeps its
@@ -265,7 +465,7 @@ int CDlgJiSuan::OnJisuan() {
         files.Fail(kKvRunNotFinished);
         files.RemoveUnwrittenResults();
         files.TellFailures();
-        ClosedForLostLock(files, *this);
+        ClosedForLostLock(files);
         return 0;
     }
     m_pCalc->AfterCalculate();
@@ -276,7 +476,7 @@ int CDlgJiSuan::OnJisuan() {
     KeepWritten(files);
     UpdateActions();
     files.TellFailures();
-    return ClosedForLostLock(files, *this) ? 0 : 1;
+    return ClosedForLostLock(files) ? 0 : 1;
 }
 
 void CDlgJiSuan::KeepWritten(const KvRunFiles &files) {
@@ -380,7 +580,7 @@ void CDlgJiSuan::LeaveModify() {
     m_pDlgInput->AfterJisuan();
     KeepWritten(files);
     files.TellFailures();
-    ClosedForLostLock(files, *this);
+    ClosedForLostLock(files);
 }
 
 void CDlgJiSuan::ShowInput() {
@@ -437,12 +637,14 @@ void CDlgJiSuan::RestoreResult(const std::string &bytes) {
 }
 
 void CDlgJiSuan::accept() {
+    if (m_pLoss->Closed()) {
+        reject(); // nothing more is written into the project
+        return;
+    }
     if (m_bSetUp) {
         LeaveModify();
-        if (KvLockLossTold()) {
-            reject(); // closed unsaved: the loss was told once
-            return;
-        }
+        if (m_pLoss->Closed())
+            return; // the bars' write found the lock's loss: told, the dialog stays open
         // The input is written only where its values differ from the file's:
         // an unchanged item closes without a write (a read-only project says
         // nothing). "确定" keeps the dialog open when the input cannot be saved;
@@ -451,14 +653,12 @@ void CDlgJiSuan::accept() {
         const std::string input = KvWorkFilePath(m_pData->GetDataFileName().c_str());
         if (KvRecordDiffersFromFile(*m_pData, input)) {
             if (!KvCheckWorkDirHolds("改动没有保存，没有写入任何文件。")) {
-                reject();
+                if (!m_pLoss->Closed())
+                    QDialog::reject(); // the folder moved: told, nothing to keep it in
                 return;
             }
-            if (!KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1)) {
-                if (KvLockLossTold())
-                    reject();
-                return;
-            }
+            if (!KvTellRecordSave(input, m_pData->SaveData(input.c_str()) == 1))
+                return; // told; after the lock's loss the dialog stays open, closed
         }
         m_pCalc->EndACADConect();
     }
@@ -466,6 +666,8 @@ void CDlgJiSuan::accept() {
 }
 
 void CDlgJiSuan::reject() {
+    if (m_pLoss->Closed() && !m_pLoss->MayClose())
+        return;
     if (m_bSetUp)
         m_pCalc->EndACADConect();
     QDialog::reject();

@@ -10,11 +10,15 @@
 #include "../../support/planted_entry.h"
 #include "../../support/tmpdir.h"
 #include "../../support/work_dir.h"
+#include "app/gongcheng.h"
+#include "app/itemwnd.h"
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "app/mypropsheet.h"
 #include "corekit.h"
 #include "services/messagebox.h"
+#include "tests/support/closed_dialog.h"
+#include "tests/support/item_road.h"
 #include "winapi.h"
 
 #include <QCheckBox>
@@ -23,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -322,3 +327,84 @@ TEST(WllgCommand, TheCommandOpensTheSheetOnTheRecord) {
     EXPECT_EQ(G_WuLeiLouGai.punching.variant, 1);
     EXPECT_EQ(G_WuLeiLouGai.m_strFileName, "KV_Single_33120");
 }
+
+// 无梁楼盖's sheet after its project's lock let go, by each road: the family's row of the lost-lock
+// table (one box with true words about the values, the sheet kept open closed — its 确认 and the
+// pages' 计算, 读数据, 查简图, 查报表 disabled, the punching check's list cleared — 存数据 outside
+// the project, 返回 closing with no further box as the project closes), and 读数据 of the file kept
+// gives the typed values back.
+namespace {
+class WllgLostLock : public KvItemRoadTest<CMyPropSheet>,
+                     public ::testing::WithParamInterface<kvclosed::Road> {
+  protected:
+    void SetUp() override {
+        G_WuLeiLouGai = CWuLeiLouGai_NeiLi();
+        RegisterBeamCommands();
+        if (!StartFrame())
+            return;
+        G_GongCheng.m_nSelected[9] = 1; // 无梁楼盖 in the default item-type table
+        frame_->OnProjectMode();
+    }
+    void TearDown() override {
+        for (int cmd : {33118, 33119, 33120, 33121})
+            RegisterCalcCommand(cmd, nullptr);
+        KvItemRoadTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_P(WllgLostLock, KeepsTheTypedValues) {
+    const auto *f0 = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
+    auto *bar = f0 ? qobject_cast<CItemBar *>(f0->ItemBar()) : nullptr;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    onDialog_ = [&](CMyPropSheet &sheet) {
+        sheet.show();
+        auto *xz = sheet.findChild<CWllgXz *>();
+        auto *cq = sheet.findChild<CWllgChongQie *>();
+        if (!xz || !cq) {
+            ADD_FAILURE() << "the sheet's pages";
+            return IDCANCEL;
+        }
+        xz->Edit(1371)->setText("6 7.5");
+        cq->List()->addItem(QStringLiteral("a check shown before"));
+        kvclosed::Family f;
+        f.compute = [xz] {
+            xz->OnCompute();
+            return 0; // a landed run closes the sheet: never asked of a row
+        };
+        f.save = [xz] { xz->OnSaveData(); };
+        f.back = [&sheet] { sheet.OnCancel(); };
+        f.results = [cq] { return cq->List()->count(); };
+        f.ext = "WLB";
+        f.kept = {"存数据", "返回"};
+        kept = kvclosed::RunRoad(GetParam(), sheet, responder_, f, outside.path().toStdString());
+        boxes = responder_.questions.size();
+        return IDCANCEL;
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
+    EXPECT_FALSE(frame_->m_bProjectOpen);
+    kvclosed::PutLockAside();
+
+    ASSERT_FALSE(kept.empty());
+    CWuLeiLouGai_NeiLi back;
+    CWllgXz again;
+    again.m_pRecord = &back;
+    again.show();
+    responder_.AnswerPath(kept);
+    again.OnReadData();
+    EXPECT_EQ(again.Edit(1371)->text(), QStringLiteral("6 7.5"));
+    EXPECT_EQ(back.spanList, "6 7.5");
+}
+
+// A landed run closes the sheet: no lock's loss is told beside it after that.
+INSTANTIATE_TEST_SUITE_P(Roads, WllgLostLock,
+                         ::testing::Values(kvclosed::Road::BeforeTheRun,
+                                           kvclosed::Road::DuringTheRun,
+                                           kvclosed::Road::AwayAndBack),
+                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });

@@ -10,10 +10,13 @@
 #include "corekit.h"
 #include "folderkit/workdir_id.h"
 #include "folderkit/worklock.h"
+#include "tests/support/closed_dialog.h"
 #include "tests/support/item_road.h"
 #include "winapi.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -406,3 +409,54 @@ TEST_F(GjRoadLocked, ModelledInsideAPidNamespaceIsSaved) {
 
 } // namespace
 #endif
+
+// 刚架's dialog after its project's lock let go, found as 刚架计算 starts (its run, on a model of
+// the editor's, lies beyond these rows): the family's row of the lost-lock table — one box with
+// true words about the values, the dialog kept open closed (刚架建模 too), 存数据 outside the
+// project, 返回 closing with no further box as the project closes — and 读数据 of the file kept
+// gives the typed values back.
+class GjLostLock : public GjRoad, public ::testing::WithParamInterface<kvclosed::Road> {};
+
+TEST_P(GjLostLock, KeepsTheTypedValues) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    onDialog_ = [&](CDlgGangJia &dlg) {
+        dlg.Edit(3087)->setText("刚架 G-3");
+        kvclosed::Family f;
+        f.compute = [&dlg] {
+            dlg.OnCompute();
+            return 0;
+        };
+        f.save = [&dlg] { dlg.OnSaveData(); };
+        f.back = [&dlg] { dlg.OnOK(); };
+        f.ext = "GJ";
+        f.kept = {"存数据", "返回"};
+        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
+        boxes = responder_.questions.size();
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
+    EXPECT_FALSE(frame_->m_bProjectOpen);
+    kvclosed::PutLockAside();
+
+    ASSERT_FALSE(kept.empty());
+    G_GjJs = GJ_JS_STRUCT();
+    CDlgGangJia again;
+    again.m_pRecord = &G_GjJs;
+    again.BeginRun();
+    responder_.Answer(IDYES); // "读入数据将覆盖当前数据，是否继续 ?"
+    responder_.AnswerPath(kept);
+    again.OnLoadData();
+    EXPECT_EQ(again.Edit(3087)->text(), QStringLiteral("刚架 G-3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GjLostLock,
+                         ::testing::Values(kvclosed::Road::BeforeTheRun,
+                                           kvclosed::Road::AwayAndBack),
+                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });

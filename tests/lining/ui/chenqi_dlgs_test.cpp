@@ -29,6 +29,7 @@
 #include "../../support/work_dir.h"
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
+#include "tests/support/closed_dialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -957,3 +958,48 @@ TEST_F(LiningCommand, TheItemsBookIsTheRunsOwnWhateverLiesAtItsFilesNames) {
     EXPECT_EQ(RtfParse(book).PlainText().find("THEIR BOOK"), std::string::npos);
     EXPECT_TRUE(book == plain) << "the item's book differs from a plain run's";
 }
+
+// The lining's host after its project's lock let go, by each road: the family's row of the
+// lost-lock table. The host has no 存数据: one box says where the values are — in the lining's data
+// file where the run wrote it before the loss (read back here), else not stored and to be noted
+// before closing —
+// the host stays open closed (its 确定 too), the run's results cleared, and 取消 closes, asking
+// once only where the values lie in no file; nothing more is told after it.
+class LiningLostLock : public LiningCommand,
+                       public ::testing::WithParamInterface<kvclosed::Road> {};
+
+TEST_P(LiningLostLock, TellsWhereTheValuesAre) {
+    CMainFrame frame;
+    frame.m_bProjectMode = 1;
+    frame.SetCurrentItem("衬砌 L", "&KV_0006", 0);
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    KvScriptedResponder person;
+    kv_seam::Scope seam;
+    size_t boxes = 0;
+    EXPECT_EQ(1, RunWith(frame, [&](CDlgJiSuan &host) {
+                  G_ChenQiData0.sectionKind = 1;
+                  G_ChenQiData0.L = 6500;
+                  kvclosed::Family f;
+                  f.compute = [&host] { return host.OnJisuan(); };
+                  f.back = [&host] { host.reject(); };
+                  f.results = [&host] { return host.IsComputed() ? 1 : 0; };
+                  f.kept = {"取消", "输入数据"};
+                  f.keepable = false;
+                  f.landed = [] { // the lining's data file, written before the calculation
+                      CChenQiData0 back;
+                      const std::string jsd = Work(G_ChenQiData0.GetDataFileName());
+                      return back.LoadData(jsd.c_str()) == 1 && back.L == 6500;
+                  };
+                  kvclosed::RunRoad(GetParam(), host, person, f, std::string());
+                  boxes = person.questions.size();
+              }));
+    EXPECT_EQ(person.questions.size(), boxes) << "nothing more told after 取消";
+    kvclosed::PutLockAside();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LiningLostLock,
+                         ::testing::Values(kvclosed::Road::BeforeTheRun,
+                                           kvclosed::Road::DuringTheRun,
+                                           kvclosed::Road::AfterLanding,
+                                           kvclosed::Road::AwayAndBack),
+                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });

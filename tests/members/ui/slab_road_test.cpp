@@ -11,15 +11,19 @@
 #include "app/mainframe.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "folderkit/worklock.h"
 #include "services/itemdata.h"
 #include "tests/members/ui/member_ui.h"
 #include "tests/support/app_env.h"
+#include "tests/support/closed_dialog.h"
 #include "tests/support/dxf_audit.h"
+#include "tests/support/file_seam.h"
 #include "tests/support/item_road.h"
 #include "winapi.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -145,5 +149,62 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
     ASSERT_EQ(back.LoadData(ItemDataPath("&KV_0001").c_str()), 1);
     EXPECT_FLOAT_EQ(back.m_fQ, 140.0f);
 }
+
+// The roof slab's dialog after its project's lock let go, by each road: one box with true words
+// about the typed values; the dialog stays open, its title marked, no enabled button that would
+// write into the project or show the stopped run, its message list cleared; 存数据 keeps the values
+// outside the project, and 读数据 of that file gives them back; 返回 closes without the save
+// question where the values lie in a file, and the project closes with no further box.
+class SlabLostLock : public SlabRoad, public ::testing::WithParamInterface<kvclosed::Road> {};
+
+TEST_P(SlabLostLock, KeepsTheTypedValues) {
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    onDialog_ = [&](CBOXSXBJS &dlg) {
+        E(&dlg, 1068)->setText("5.4");
+        E(&dlg, 1077)->setText("4.2");
+        E(&dlg, 1209)->setText("135");
+        E(&dlg, 1103)->setText("350");
+        kvclosed::Family f;
+        f.compute = [&dlg] { return dlg.OnCompute(); };
+        f.save = [&dlg] { dlg.OnSaveFile(); };
+        f.back = [&dlg] { dlg.OnOK(); };
+        f.results = [&dlg] { return dlg.MessageList()->count(); };
+        f.ext = "LB";
+        f.kept = {"存数据", "返回", "取消"};
+        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
+        boxes = responder_.questions.size();
+        return dlg.result();
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
+    EXPECT_FALSE(frame_->m_bProjectOpen);
+    kvclosed::PutLockAside();
+
+    // 读数据 of the file kept, in the item's dialog of the project opened again.
+    ASSERT_FALSE(kept.empty());
+    G_BanJs_LB = BAN_JS_STRUCT();
+    CBOXSXBJS again;
+    again.m_pRecord = &G_BanJs_LB;
+    again.BeginRun();
+    responder_.AnswerPath(kept);
+    again.OnLoadFile();
+    EXPECT_EQ(E(&again, 1068)->text(), QStringLiteral("5.4"));
+    EXPECT_EQ(E(&again, 1077)->text(), QStringLiteral("4.2"));
+    EXPECT_EQ(E(&again, 1209)->text(), QStringLiteral("135"));
+    EXPECT_EQ(E(&again, 1103)->text(), QStringLiteral("350"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SlabLostLock,
+                         ::testing::Values(kvclosed::Road::BeforeTheRun,
+                                           kvclosed::Road::DuringTheRun,
+                                           kvclosed::Road::AfterLanding,
+                                           kvclosed::Road::AwayAndBack),
+                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
 
 } // namespace

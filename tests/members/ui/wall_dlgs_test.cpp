@@ -6,8 +6,10 @@
 #include "app/bbview_kv.h"
 #include "app/cxview_kv.h"
 #include "corekit.h"
+#include "folderkit/worklock.h"
 #include "services/itemdata.h"
 #include "tests/members/ui/member_ui.h"
+#include "tests/support/closed_dialog.h"
 #include "tests/support/code_year.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/file_seam.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -359,3 +362,93 @@ TEST_F(WallUi, RefusedItemFileOpensNoDialogWithoutAFrame) {
         EXPECT_FLOAT_EQ(rec.m_fA, Outer().m_fA);
     }
 }
+
+namespace {
+
+// A wall's and the inner wall's dialog after the project's lock let go, by each road: one box
+// with true words about the typed values, the dialog kept open closed, 存数据 outside the project,
+// 返回 closing without the save question and nothing more told after it (the inner wall's save on
+// closing among it); 读数据 of the file kept gives the typed values back.
+struct WallRow {
+    int command;
+    kvclosed::Road road;
+};
+
+class WallLostLock : public WallUi, public ::testing::WithParamInterface<WallRow> {};
+
+template <class Dlg>
+void WallRowRun(const WallRow &row, KvScriptedResponder &person, QIANG_JS_STRUCT &rec) {
+    CCxView_KV cx;
+    CBbView_KV bb;
+    G_ShellState.projectMode = true;
+    G_ShellState.itemBase = "&KV_0007";
+    G_ShellState.itemName = "墙 1";
+    rec = OuterWall();
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    {
+        KvModalScript script([&](QDialog *d) {
+            auto *dlg = dynamic_cast<Dlg *>(d);
+            if (!dlg)
+                return IDCANCEL;
+            dlg->BeginRun();
+            E(dlg, 3087)->setText("墙 W-7");
+            kvclosed::Family f;
+            f.compute = [dlg] { return dlg->OnCompute(); };
+            f.save = [dlg] { dlg->OnSaveFile(); };
+            f.back = [dlg] { dlg->OnOK(); };
+            f.results = [dlg] { return dlg->MessageList()->count(); };
+            f.ext = "QJ";
+            f.kept = {"存数据", "返回", "取消"};
+            kept = kvclosed::RunRoad(row.road, *dlg, person, f, outside.path().toStdString());
+            boxes = person.questions.size();
+            return dlg->result();
+        });
+        RunWallCommand(row.command, nullptr, 1);
+    }
+    EXPECT_EQ(person.questions.size(), boxes) << "nothing more told after 返回";
+    kvclosed::PutLockAside();
+    ASSERT_FALSE(kept.empty());
+    rec = QIANG_JS_STRUCT();
+    Dlg again;
+    again.m_pRecord = &rec;
+    again.BeginRun();
+    person.AnswerPath(kept);
+    again.OnLoadFile();
+    EXPECT_EQ(E(&again, 3087)->text(), QStringLiteral("墙 W-7"));
+    EXPECT_EQ(rec.m_strName, "墙 W-7");
+}
+
+} // namespace
+
+TEST_P(WallLostLock, KeepsTheTypedValues) {
+    KvScriptedResponder person;
+    const std::string work = G_strWorkPath;
+    if (GetParam().command == 33127)
+        WallRowRun<CBOXNQJS>(GetParam(), person, G_QiangJs_NQ);
+    else
+        WallRowRun<CBOXQJMJS>(GetParam(), person, G_QiangJs_WQ);
+    // One loss, one message: no line of the message window repeats it for a file of the project.
+    for (const auto &[code, line] : msgs_.lines)
+        EXPECT_TRUE(line.find("不能写入") == std::string::npos ||
+                    line.find(work) == std::string::npos)
+            << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WallLostLock, ::testing::ValuesIn([] {
+                             std::vector<WallRow> rows;
+                             for (int command : {33112, 33127})
+                                 for (kvclosed::Road road :
+                                      {kvclosed::Road::BeforeTheRun, kvclosed::Road::DuringTheRun,
+                                       kvclosed::Road::AfterLanding, kvclosed::Road::AwayAndBack})
+                                     rows.push_back({command, road});
+                             return rows;
+                         }()),
+                         [](const auto &info) {
+                             return std::string(info.param.command == 33127 ? "InnerWall"
+                                                                            : "Wall") +
+                                    kvclosed::Name(info.param.road);
+                         });

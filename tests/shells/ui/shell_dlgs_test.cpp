@@ -17,6 +17,7 @@
 #include "folderkit/read_kind.h"
 #include "services/itemdata.h"
 #include "tests/support/app_env.h"
+#include "tests/support/closed_dialog.h"
 #include "tests/support/doc_images.h"
 #include "tests/support/file_seam.h"
 #include "tests/support/item_road.h"
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -344,3 +346,54 @@ TEST_F(ShellCommands, SingleCalculationsRunOnRecordsOfTheirOwn) {
 }
 
 } // namespace
+
+// The rectangular shell's dialog after its project's lock let go, by each road: the family's row
+// of the lost-lock table (one box with true words about the values, the dialog kept open closed,
+// 存数据 outside the project, 返回 closing with no further box as the project closes), and 读数据
+// of the file kept gives the typed values back.
+class ShellLostLock : public ShellCommands, public ::testing::WithParamInterface<kvclosed::Road> {};
+
+TEST_P(ShellLostLock, KeepsTheTypedValues) {
+    G_GongCheng.m_nSelected[11] = 1; // 矩形底球面扁壳
+    frame_->OnProjectMode();
+    CItemBar *bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    onDialog_ = [&](CShellDlg &dlg) {
+        dlg.Edit(1017)->setText("150");
+        kvclosed::Family f;
+        f.compute = [&dlg] { return dlg.OnCompute(); };
+        f.save = [&dlg] { dlg.OnSaveData(); };
+        f.back = [&dlg] { dlg.OnReturn(); };
+        f.ext = "BQ1";
+        f.kept = {"存数据", "返回"};
+        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
+        boxes = responder_.questions.size();
+        return IDCANCEL;
+    };
+    bar->OnCommand(CItemBar::ID_ADD);
+    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
+    EXPECT_FALSE(frame_->m_bProjectOpen);
+    kvclosed::PutLockAside();
+
+    ASSERT_FALSE(kept.empty());
+    G_TotalData1 = CTotalData1();
+    CRecDlg again;
+    again.m_pRecord = &G_TotalData1;
+    again.BeginRun();
+    responder_.AnswerPath(kept);
+    again.OnReadData();
+    EXPECT_EQ(again.Edit(1017)->text(), QStringLiteral("150"));
+    EXPECT_FLOAT_EQ(G_TotalData1.q, 150.0f);
+}
+
+// A landed run closes the shell's dialog (its 返回): no lock's loss is told beside it after that.
+INSTANTIATE_TEST_SUITE_P(Roads, ShellLostLock,
+                         ::testing::Values(kvclosed::Road::BeforeTheRun,
+                                           kvclosed::Road::DuringTheRun,
+                                           kvclosed::Road::AwayAndBack),
+                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
