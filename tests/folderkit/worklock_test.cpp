@@ -13,6 +13,7 @@
 #include "tests/support/app_env.h"
 #include "tests/support/btrfs_loop.h"
 #include "tests/support/file_seam.h"
+#include "tests/support/other_user.h"
 #include "winapi.h"
 
 #include <QCoreApplication>
@@ -1011,8 +1012,10 @@ TEST_F(WorkDirLock, TheNewHolderRemovesTemporariesOfKilledSaves) {
         // One of this process, which runs: only the new holder removes it.
         const std::string own = ".Kavrell.PRJ.kvtmp" + std::to_string(::getpid());
         const std::vector<std::string> left = {
-            dir + ".Kavrell.PRJ.kvtmp4711_1", dir + own + "_0123456789abcdef",
-            dir + ".kavrell.prj.kvtmp2_13", dir + ".GCXX.BOX.kvtmp4711_1"};
+            dir + ".Kavrell.PRJ.kvtmp" + kv_user::kGonePidText + "_1",
+            dir + own + "_0123456789abcdef",
+            dir + ".kavrell.prj.kvtmp" + kv_user::kGonePidText + "_13",
+            dir + ".GCXX.BOX.kvtmp" + kv_user::kGonePidText + "_1"};
         const std::vector<std::string> kept = {dir + ".Kavrell.PRJ.kvtmpx_1", dir + "Kavrell.PRJ"};
         std::optional<OtherHolder> other;
         if (refused) {

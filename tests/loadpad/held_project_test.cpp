@@ -71,11 +71,11 @@ TEST_F(HeldProject, ByHandItOnlyLooksAndNamesTheHolder) {
         fs::create_directories(dir);
         WritePortal();
         const fs::path lock = dir / kKvWorkDirLockName;
-        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        WriteRaw(lock, kv_user::kGonePidText + "\nKV\nhost\n\n\n");
         const auto before = Files();
         // The KV: a process that holds the lock's OS lock and says its number.
         std::unique_ptr<kv_user::Child> kv;
-        std::string kvPid = "4711";
+        std::string kvPid = kv_user::kGonePidText;
         if (r.held)
             kv = HoldLock(kvPid);
         ASSERT_FALSE(HasFailure());
@@ -145,8 +145,8 @@ TEST_F(HeldProject, ByHandEachSaveLooksForAHolderAgain) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         WritePortal();
-        WriteRaw(dir / kKvWorkDirLockName, "4711\nKV\nhost\n\n\n");
-        const std::string ids = r.withIds ? Ids("4711") : std::string();
+        WriteRaw(dir / kKvWorkDirLockName, kv_user::kGonePidText + "\nKV\nhost\n\n\n");
+        const std::string ids = r.withIds ? Ids(kv_user::kGonePidText) : std::string();
         ASSERT_TRUE(TheApp().InitInstance("8311 " + G_strWorkPath + " P" + ids, dir.string()));
         QApplication::processEvents();
         view = qobject_cast<CLayoutView *>(TheApp().Frame()->ActiveView());

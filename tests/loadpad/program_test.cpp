@@ -240,7 +240,7 @@ TEST_F(Program, WritesOnlyForTheKvThatHoldsTheLock) {
         SCOPED_TRACE(r.what);
         std::filesystem::remove(dir / "GJ1_KV_StrLdA-1.DAT");
         const std::filesystem::path lock = dir / ".Kavrell.lock";
-        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        WriteRaw(lock, kv_user::kGonePidText + "\nKV\nhost\n\n\n");
         const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         if (r.held)
@@ -296,7 +296,7 @@ TEST_F(Program, WritesOnlyWhereItsParentsOwnDescriptorHoldsTheLock) {
         std::filesystem::create_directories(work);
         std::filesystem::remove(work / "GJ1_KV_StrLdA-1.DAT");
         const std::filesystem::path lock = work / ".Kavrell.lock";
-        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        WriteRaw(lock, kv_user::kGonePidText + "\nKV\nhost\n\n\n");
         struct stat held {
         }, locked{};
         ASSERT_EQ(::stat(work.c_str(), &held), 0);

@@ -362,7 +362,7 @@ class KvsLock : public WorkDirMoved {
         G_strWorkPath = Work().string() + "/";
         WritePortal();
         const fs::path lock = Work() / kKvWorkDirLockName, away = Work() / "away";
-        WriteRaw(lock, "4711\nKV\nhost\n\n\n");
+        WriteRaw(lock, kv_user::kGonePidText + "\nKV\nhost\n\n\n");
         struct stat held {
         }, locked{};
         ASSERT_EQ(::stat(Work().c_str(), &held), 0);

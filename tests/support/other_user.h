@@ -18,6 +18,12 @@
 
 namespace kv_user {
 
+// A process number no process has, for a lock's or temporary's text naming a KV that is gone:
+// above the kernel's largest (PID_MAX_LIMIT, 2^22), so a busy machine never reuses it as a fixed
+// small number may be.
+constexpr long kGonePid = 4194999;
+inline const std::string kGonePidText = std::to_string(kGonePid);
+
 // Who a child becomes: its uid, its primary group and its supplementary groups (none by
 // default).
 struct Ids {
