@@ -14,15 +14,14 @@
 #include "members/ui/section_dlgs.h"
 #include "members/ui/slab_dlgs.h"
 #include "members/ui/wall_dlgs.h"
-#include "program/calc_modules.h"
 #include "shells/ui/shell_dlgs.h"
+#include "tests/support/app_env.h"
 #include "winapi.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -65,13 +64,9 @@ struct Opened {
 };
 
 TEST(DialogSizes, EveryCalculationDialogFitsALaptopScreen) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    G_strWorkPath = dir.path().toStdString() + "/";
-    G_strExePath = dir.path().toStdString() + "/";
-    RegisterCalculationModules();
-    KvScriptedResponder responder; // messages of the external programs
-    auto frame = std::make_unique<CMainFrame>();
+    KvCommandFrame program;
+    ASSERT_NO_FATAL_FAILURE(program.SetUp());
+    const auto &frame = program.frame;
 
     std::vector<Opened> opened;
     int command = 0;
@@ -100,18 +95,13 @@ TEST(DialogSizes, EveryCalculationDialogFitsALaptopScreen) {
         EXPECT_LE(o.hint.height(), kScreenHeight)
             << "command " << o.command << " " << o.title.toStdString();
     }
-    G_strWorkPath.clear();
 }
 
 TEST(DialogSizes, EveryPropertySheetFitsA1024By768Screen) {
     constexpr int kSmallWidth = 1024;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    G_strWorkPath = dir.path().toStdString() + "/";
-    G_strExePath = dir.path().toStdString() + "/";
-    RegisterCalculationModules();
-    KvScriptedResponder responder;
-    auto frame = std::make_unique<CMainFrame>();
+    KvCommandFrame program;
+    ASSERT_NO_FATAL_FAILURE(program.SetUp());
+    const auto &frame = program.frame;
     const struct {
         int command;
         int tabs;
@@ -141,7 +131,6 @@ TEST(DialogSizes, EveryPropertySheetFitsA1024By768Screen) {
         EXPECT_TRUE(frame->OnCommand(sheet.command)) << sheet.command;
         EXPECT_EQ(tabs, sheet.tabs) << "command " << sheet.command;
     }
-    G_strWorkPath.clear();
 }
 
 } // namespace

@@ -4,13 +4,12 @@
 #include "app/kvmodal.h"
 #include "app/mainframe.h"
 #include "corekit.h"
-#include "program/calc_modules.h"
+#include "tests/support/app_env.h"
 #include "tests/support/item_buttons.h"
 #include "winapi.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,13 +22,9 @@ using kv_item_buttons::Named;
 using kv_item_buttons::Own;
 
 TEST(ItemButtons, TheOpenDialogsWordsNameItsOwnButtons) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    G_strWorkPath = dir.path().toStdString() + "/";
-    G_strExePath = dir.path().toStdString() + "/";
-    RegisterCalculationModules();
-    KvScriptedResponder responder;
-    auto frame = std::make_unique<CMainFrame>();
+    KvCommandFrame program;
+    ASSERT_NO_FATAL_FAILURE(program.SetUp());
+    const auto &frame = program.frame;
     const std::set<std::string> common = {"计算", "返回"};
     const struct {
         const char *name;
@@ -73,7 +68,6 @@ TEST(ItemButtons, TheOpenDialogsWordsNameItsOwnButtons) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(Named(KvOpenItemButtons()), common) << "the dialog's words outlived it";
     }
-    G_strWorkPath.clear();
 }
 
 } // namespace

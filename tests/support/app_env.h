@@ -1,6 +1,7 @@
-// Test helper: the program's surroundings for item-window tests, inside a
+// Test helpers: the program's surroundings for item-window tests, inside a
 // temporary root: system and user settings files, work and program
 // directories, project types and the view factories; TearDown restores them.
+// And a bare main frame with the calculation commands, for a command's dialogs.
 #pragma once
 
 #include "app/bbview_kv.h"
@@ -8,13 +9,17 @@
 #include "app/cxview_kv.h"
 #include "app/gongcheng.h"
 #include "app/itemwnd.h"
+#include "app/mainframe.h"
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "program/calc_modules.h"
+#include "winapi.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 class KvAppTestEnv {
@@ -57,4 +62,23 @@ class KvAppTestEnv {
   private:
     std::string oldWork_;
     KvViewFactories saved_;
+};
+
+// The main frame with the calculation commands registered, over one temporary folder for the work
+// and the program files; boxes (the external programs' messages among them) go to `responder`.
+class KvCommandFrame {
+  public:
+    // Call first in the test (ASSERTs inside).
+    void SetUp() {
+        ASSERT_TRUE(dir.isValid());
+        G_strWorkPath = dir.path().toStdString() + "/";
+        G_strExePath = dir.path().toStdString() + "/";
+        RegisterCalculationModules();
+        frame = std::make_unique<CMainFrame>();
+    }
+    ~KvCommandFrame() { G_strWorkPath.clear(); }
+
+    QTemporaryDir dir;
+    KvScriptedResponder responder;
+    std::unique_ptr<CMainFrame> frame;
 };

@@ -3,6 +3,8 @@
 // would write into the project or show the stopped run, and 存数据 kept outside the project.
 #pragma once
 
+#include "app/itemwnd.h"
+#include "app/mainframe.h"
 #include "dlgkit.h"
 #include "folderkit/lock_loss.h"
 #include "folderkit/worklock.h"
@@ -11,16 +13,20 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace kvclosed {
 
@@ -43,6 +49,10 @@ inline const char *Name(Road r) {
         return "AwayAndBack";
     }
     return "";
+}
+// The name of a table's row by its road.
+inline std::string RoadName(const ::testing::TestParamInfo<Road> &info) {
+    return Name(info.param);
 }
 
 // The project's lock moved away (and, with `back`, put back as another file of its name).
@@ -167,6 +177,45 @@ struct Family {
     std::function<bool()> landed;
 };
 
+// The family of an item dialog from its buttons' members — 计算 (`compute`; one that says nothing,
+// as where a landed run closes the dialog, is never asked to land by a row), 存数据 (`save`) and
+// 返回 (`back`) — with 存数据's file extension and the buttons left enabled.
+template <class Dlg, class Compute, class Save, class Back>
+Family ItemFamily(Dlg &dlg, Compute compute, Save save, Back back, std::string ext,
+                  std::vector<const char *> kept) {
+    Family f;
+    f.compute = [&dlg, compute] {
+        if constexpr (std::is_void_v<decltype((dlg.*compute)())>) {
+            (dlg.*compute)();
+            return 0;
+        } else {
+            return int((dlg.*compute)());
+        }
+    };
+    f.save = [&dlg, save] { (dlg.*save)(); };
+    f.back = [&dlg, back] { (dlg.*back)(); };
+    f.ext = std::move(ext);
+    f.kept = std::move(kept);
+    return f;
+}
+
+// 读数据 of the file `kept` (by `load`) in a fresh dialog of the family on `rec`, emptied first, as
+// the project opened again would show it; `first` answers a question 读数据 asks before its
+// chooser (0: none); `check` looks at the dialog after.
+template <class Dlg, class Rec, class Load>
+void ReadBack(Rec &rec, KvScriptedResponder &r, const std::string &kept, Load load,
+              const std::function<void(Dlg &)> &check, int first = 0) {
+    rec = Rec();
+    Dlg again;
+    again.m_pRecord = &rec;
+    again.BeginRun();
+    if (first)
+        r.Answer(first);
+    r.AnswerPath(kept);
+    (again.*load)();
+    check(again);
+}
+
 // A row: the lock lets go by `road` beside the dialog; one box says truly what became of the
 // values; the dialog stays open, closed, its results cleared; 存数据 keeps them outside the project
 // (ExpectSavesOutside); 返回 closes with no question, the values lying in the file kept. Returns
@@ -219,6 +268,52 @@ inline void PutLockAside() {
     KvReleaseWorkDirLock();
     std::rename((G_strWorkPath + kWorkDirLockName + ".away").c_str(),
                 (G_strWorkPath + "moved.lock").c_str());
+}
+
+// A row of a family whose dialog `open` opens, the dialog answered through `onDialog` with
+// `answer` (unset: its result): `type` types the values into the dialog and gives its family (one
+// without 计算 where the dialog is not as the row expects: it is left); RunRoad; nothing more is
+// told as the dialog closes (the project closing after it, or the item's save on closing); and
+// `readBack` reads the file kept, the lock put aside.
+template <class Dlg>
+void RunRow(Road road, KvScriptedResponder &r, std::function<int(Dlg &)> &onDialog,
+            const std::function<void()> &open, const std::function<Family(Dlg &)> &type,
+            const std::function<void(const std::string &kept)> &readBack,
+            std::optional<int> answer = std::nullopt) {
+    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
+    QTemporaryDir outside;
+    kv_seam::Scope seam;
+    std::string kept;
+    size_t boxes = 0;
+    onDialog = [&](Dlg &dlg) {
+        const Family f = type(dlg);
+        if (!f.compute)
+            return IDCANCEL;
+        kept = RunRoad(road, dlg, r, f, outside.path().toStdString());
+        boxes = r.questions.size();
+        return answer ? *answer : dlg.result();
+    };
+    open();
+    onDialog = nullptr;
+    EXPECT_EQ(r.questions.size(), boxes) << "nothing more told after the dialog closed";
+    PutLockAside();
+    ASSERT_FALSE(kept.empty());
+    readBack(kept);
+}
+
+// The row of a family whose dialog the item bar's 新增 opens in `frame` (its modal runs answered
+// by `onDialog`): the project closes with 返回, with no box.
+template <class Dlg>
+void RunBarRow(Road road, CItemBar *bar, CMainFrame &frame, KvScriptedResponder &r,
+               std::function<int(Dlg &)> &onDialog, const std::function<Family(Dlg &)> &type,
+               const std::function<void(const std::string &kept)> &readBack,
+               std::optional<int> answer = std::nullopt) {
+    ASSERT_NE(bar, nullptr);
+    const auto add = [bar, &frame] {
+        bar->OnCommand(CItemBar::ID_ADD);
+        EXPECT_FALSE(frame.m_bProjectOpen);
+    };
+    RunRow<Dlg>(road, r, onDialog, add, type, readBack, answer);
 }
 
 } // namespace kvclosed

@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -354,25 +353,17 @@ class WllgLostLock : public KvItemRoadTest<CMyPropSheet>,
 } // namespace
 
 TEST_P(WllgLostLock, KeepsTheTypedValues) {
-    const auto *f0 = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
-    auto *bar = f0 ? qobject_cast<CItemBar *>(f0->ItemBar()) : nullptr;
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
-    QTemporaryDir outside;
-    kv_seam::Scope seam;
-    std::string kept;
-    size_t boxes = 0;
-    onDialog_ = [&](CMyPropSheet &sheet) {
+    const auto type = [](CMyPropSheet &sheet) {
         sheet.show();
         auto *xz = sheet.findChild<CWllgXz *>();
         auto *cq = sheet.findChild<CWllgChongQie *>();
+        kvclosed::Family f;
         if (!xz || !cq) {
             ADD_FAILURE() << "the sheet's pages";
-            return IDCANCEL;
+            return f;
         }
         xz->Edit(1371)->setText("6 7.5");
         cq->List()->addItem(QStringLiteral("a check shown before"));
-        kvclosed::Family f;
         f.compute = [xz] {
             xz->OnCompute();
             return 0; // a landed run closes the sheet: never asked of a row
@@ -382,24 +373,22 @@ TEST_P(WllgLostLock, KeepsTheTypedValues) {
         f.results = [cq] { return cq->List()->count(); };
         f.ext = "WLB";
         f.kept = {"存数据", "返回"};
-        kept = kvclosed::RunRoad(GetParam(), sheet, responder_, f, outside.path().toStdString());
-        boxes = responder_.questions.size();
-        return IDCANCEL;
+        return f;
     };
-    bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
-    EXPECT_FALSE(frame_->m_bProjectOpen);
-    kvclosed::PutLockAside();
-
-    ASSERT_FALSE(kept.empty());
-    CWuLeiLouGai_NeiLi back;
-    CWllgXz again;
-    again.m_pRecord = &back;
-    again.show();
-    responder_.AnswerPath(kept);
-    again.OnReadData();
-    EXPECT_EQ(again.Edit(1371)->text(), QStringLiteral("6 7.5"));
-    EXPECT_EQ(back.spanList, "6 7.5");
+    const auto readBack = [this](const std::string &kept) {
+        CWuLeiLouGai_NeiLi back;
+        CWllgXz again;
+        again.m_pRecord = &back;
+        again.show();
+        responder_.AnswerPath(kept);
+        again.OnReadData();
+        EXPECT_EQ(again.Edit(1371)->text(), QStringLiteral("6 7.5"));
+        EXPECT_EQ(back.spanList, "6 7.5");
+    };
+    const auto *f0 = qobject_cast<CSplitterFrame *>(frame_->MdiArea()->subWindowList().at(0));
+    kvclosed::RunBarRow<CMyPropSheet>(GetParam(),
+                                      f0 ? qobject_cast<CItemBar *>(f0->ItemBar()) : nullptr,
+                                      *frame_, responder_, onDialog_, type, readBack, IDCANCEL);
 }
 
 // A landed run closes the sheet: no lock's loss is told beside it after that.
@@ -407,4 +396,4 @@ INSTANTIATE_TEST_SUITE_P(Roads, WllgLostLock,
                          ::testing::Values(kvclosed::Road::BeforeTheRun,
                                            kvclosed::Road::DuringTheRun,
                                            kvclosed::Road::AwayAndBack),
-                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
+                         kvclosed::RoadName);

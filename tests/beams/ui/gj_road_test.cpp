@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -418,45 +417,24 @@ TEST_F(GjRoadLocked, ModelledInsideAPidNamespaceIsSaved) {
 class GjLostLock : public GjRoad, public ::testing::WithParamInterface<kvclosed::Road> {};
 
 TEST_P(GjLostLock, KeepsTheTypedValues) {
-    CItemBar *bar = Bar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
-    QTemporaryDir outside;
-    kv_seam::Scope seam;
-    std::string kept;
-    size_t boxes = 0;
-    onDialog_ = [&](CDlgGangJia &dlg) {
+    const auto type = [](CDlgGangJia &dlg) {
         dlg.Edit(3087)->setText("刚架 G-3");
-        kvclosed::Family f;
-        f.compute = [&dlg] {
-            dlg.OnCompute();
-            return 0;
-        };
-        f.save = [&dlg] { dlg.OnSaveData(); };
-        f.back = [&dlg] { dlg.OnOK(); };
-        f.ext = "GJ";
-        f.kept = {"存数据", "返回"};
-        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
-        boxes = responder_.questions.size();
-        return dlg.result();
+        return kvclosed::ItemFamily(dlg, &CDlgGangJia::OnCompute, &CDlgGangJia::OnSaveData,
+                                    &CDlgGangJia::OnOK, "GJ", {"存数据", "返回"});
     };
-    bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
-    EXPECT_FALSE(frame_->m_bProjectOpen);
-    kvclosed::PutLockAside();
-
-    ASSERT_FALSE(kept.empty());
-    G_GjJs = GJ_JS_STRUCT();
-    CDlgGangJia again;
-    again.m_pRecord = &G_GjJs;
-    again.BeginRun();
-    responder_.Answer(IDYES); // "读入数据将覆盖当前数据，是否继续 ?"
-    responder_.AnswerPath(kept);
-    again.OnLoadData();
-    EXPECT_EQ(again.Edit(3087)->text(), QStringLiteral("刚架 G-3"));
+    const auto readBack = [this](const std::string &kept) {
+        kvclosed::ReadBack<CDlgGangJia>(
+            G_GjJs, responder_, kept, &CDlgGangJia::OnLoadData,
+            [](CDlgGangJia &again) {
+                EXPECT_EQ(again.Edit(3087)->text(), QStringLiteral("刚架 G-3"));
+            },
+            IDYES); // "读入数据将覆盖当前数据，是否继续 ?"
+    };
+    kvclosed::RunBarRow<CDlgGangJia>(GetParam(), Bar(), *frame_, responder_, onDialog_, type,
+                                     readBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GjLostLock,
                          ::testing::Values(kvclosed::Road::BeforeTheRun,
                                            kvclosed::Road::AwayAndBack),
-                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
+                         kvclosed::RoadName);

@@ -1002,4 +1002,4 @@ INSTANTIATE_TEST_SUITE_P(Roads, LiningLostLock,
                                            kvclosed::Road::DuringTheRun,
                                            kvclosed::Road::AfterLanding,
                                            kvclosed::Road::AwayAndBack),
-                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
+                         kvclosed::RoadName);

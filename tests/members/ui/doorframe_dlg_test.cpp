@@ -43,11 +43,7 @@ class DoorFrameUi : public MemberUiTest {
 } // namespace
 
 TEST_F(DoorFrameUi, ComputeRoadInProjectMode) {
-    CCxView_KV cx;
-    CBbView_KV bb;
-    G_ShellState.projectMode = true;
-    G_ShellState.itemBase = "&KV_0006";
-    G_ShellState.itemName = "门框墙 1";
+    ProjectItem item("&KV_0006", "门框墙 1");
     G_MkqJs_MKQ = Record(0);
     int computed = -1;
     {
@@ -86,11 +82,11 @@ TEST_F(DoorFrameUi, ComputeRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0006_MKCJ.RTF", rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(KvDocImages(bb.document()), 1); // the sketch item expanded
-    const std::string shown = bb.toPlainText().toStdString();
+    EXPECT_EQ(KvDocImages(item.bb.document()), 1); // the sketch item expanded
+    const std::string shown = item.bb.toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 门框墙 M-1"), std::string::npos);
     EXPECT_NE(shown.find("抗弯受拉筋"), std::string::npos);
-    ASSERT_NE(cx.GetDxf(), nullptr);
+    ASSERT_NE(item.cx.GetDxf(), nullptr);
     const std::string py = PythonWithEzdxf();
     if (!py.empty()) {
         EXPECT_TRUE(EzdxfAuditClean(py, G_strWorkPath + "&KV_0006_MKCJ.DXF", "len(msp) > 15"));

@@ -3,6 +3,8 @@
 // the shell hooks recorded and the 2010 code year.
 #pragma once
 
+#include "app/bbview_kv.h"
+#include "app/cxview_kv.h"
 #include "members/member_records.h"
 #include "members/ui/slab_dlgs.h"
 #include "services/itemdata.h"
@@ -80,6 +82,18 @@ inline MKQ_JS_STRUCT DoorFrameWall(int kind) {
     r.m_fLa = 2.2f;
     return r;
 }
+
+// An item of the open project that a dialog runs on, with the drawing and report views its results
+// are shown in.
+struct ProjectItem {
+    ProjectItem(const char *base, const char *name) {
+        G_ShellState.projectMode = true;
+        G_ShellState.itemBase = base;
+        G_ShellState.itemName = name;
+    }
+    CCxView_KV cx;
+    CBbView_KV bb;
+};
 } // namespace kvui
 
 class MemberUiTest : public KvWorkDirTest {

@@ -26,7 +26,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -158,46 +157,27 @@ TEST_F(SlabRoad, AddComputeShowAndReopen) {
 class SlabLostLock : public SlabRoad, public ::testing::WithParamInterface<kvclosed::Road> {};
 
 TEST_P(SlabLostLock, KeepsTheTypedValues) {
-    CItemBar *bar = Bar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
-    QTemporaryDir outside;
-    kv_seam::Scope seam;
-    std::string kept;
-    size_t boxes = 0;
-    onDialog_ = [&](CBOXSXBJS &dlg) {
-        E(&dlg, 1068)->setText("5.4");
-        E(&dlg, 1077)->setText("4.2");
-        E(&dlg, 1209)->setText("135");
-        E(&dlg, 1103)->setText("350");
-        kvclosed::Family f;
-        f.compute = [&dlg] { return dlg.OnCompute(); };
-        f.save = [&dlg] { dlg.OnSaveFile(); };
-        f.back = [&dlg] { dlg.OnOK(); };
+    // The values typed, and read back by 读数据 of the file kept.
+    const std::pair<int, const char *> typed[] = {
+        {1068, "5.4"}, {1077, "4.2"}, {1209, "135"}, {1103, "350"}};
+    const auto type = [&typed](CBOXSXBJS &dlg) {
+        for (const auto &[id, text] : typed)
+            E(&dlg, id)->setText(text);
+        kvclosed::Family f =
+            kvclosed::ItemFamily(dlg, &CBOXSXBJS::OnCompute, &CBOXSXBJS::OnSaveFile,
+                                 &CBOXSXBJS::OnOK, "LB", {"存数据", "返回", "取消"});
         f.results = [&dlg] { return dlg.MessageList()->count(); };
-        f.ext = "LB";
-        f.kept = {"存数据", "返回", "取消"};
-        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
-        boxes = responder_.questions.size();
-        return dlg.result();
+        return f;
     };
-    bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
-    EXPECT_FALSE(frame_->m_bProjectOpen);
-    kvclosed::PutLockAside();
-
-    // 读数据 of the file kept, in the item's dialog of the project opened again.
-    ASSERT_FALSE(kept.empty());
-    G_BanJs_LB = BAN_JS_STRUCT();
-    CBOXSXBJS again;
-    again.m_pRecord = &G_BanJs_LB;
-    again.BeginRun();
-    responder_.AnswerPath(kept);
-    again.OnLoadFile();
-    EXPECT_EQ(E(&again, 1068)->text(), QStringLiteral("5.4"));
-    EXPECT_EQ(E(&again, 1077)->text(), QStringLiteral("4.2"));
-    EXPECT_EQ(E(&again, 1209)->text(), QStringLiteral("135"));
-    EXPECT_EQ(E(&again, 1103)->text(), QStringLiteral("350"));
+    const auto readBack = [this, &typed](const std::string &kept) {
+        kvclosed::ReadBack<CBOXSXBJS>(
+            G_BanJs_LB, responder_, kept, &CBOXSXBJS::OnLoadFile, [&typed](CBOXSXBJS &again) {
+                for (const auto &[id, text] : typed)
+                    EXPECT_EQ(E(&again, id)->text(), QString::fromUtf8(text)) << id;
+            });
+    };
+    kvclosed::RunBarRow<CBOXSXBJS>(GetParam(), Bar(), *frame_, responder_, onDialog_, type,
+                                   readBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SlabLostLock,
@@ -205,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, SlabLostLock,
                                            kvclosed::Road::DuringTheRun,
                                            kvclosed::Road::AfterLanding,
                                            kvclosed::Road::AwayAndBack),
-                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
+                         kvclosed::RoadName);
 
 } // namespace

@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -47,11 +46,7 @@ class WallUi : public MemberUiTest {
 } // namespace
 
 TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
-    CCxView_KV cx;
-    CBbView_KV bb;
-    G_ShellState.projectMode = true;
-    G_ShellState.itemBase = "&KV_0005";
-    G_ShellState.itemName = "外墙 1";
+    ProjectItem item("&KV_0005", "外墙 1");
     G_QiangJs_WQ = Outer();
     int computed = -1;
     KvScriptedResponder person;
@@ -81,13 +76,13 @@ TEST_F(WallUi, OuterWallComputeRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(rtf, rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(KvDocImages(bb.document()), 1); // the drawing item expanded
-    const std::string shown = bb.toPlainText().toStdString();
+    EXPECT_EQ(KvDocImages(item.bb.document()), 1); // the drawing item expanded
+    const std::string shown = item.bb.toPlainText().toStdString();
     EXPECT_NE(shown.find("计算项目: 外墙 W-1"), std::string::npos);
     EXPECT_NE(shown.find("墙面三角形荷载"), std::string::npos);
     EXPECT_NE(shown.find("中截面"), std::string::npos);
-    ASSERT_NE(cx.GetDxf(), nullptr);
-    EXPECT_GT(cx.GetDxf()->EntityCount(), 40);
+    ASSERT_NE(item.cx.GetDxf(), nullptr);
+    EXPECT_GT(item.cx.GetDxf()->EntityCount(), 40);
     EXPECT_FLOAT_EQ(G_QiangJs_WQ.m_fQ, 90.0f);
     EXPECT_EQ(G_QiangJs_WQ.m_bResults, 1);
     const std::string py = PythonWithEzdxf();
@@ -206,11 +201,7 @@ TEST_F(WallUi, FailedComputeSaysSoInReportAndDrawing) {
 }
 
 TEST_F(WallUi, InnerWallRoadInProjectMode) {
-    CCxView_KV cx;
-    CBbView_KV bb;
-    G_ShellState.projectMode = true;
-    G_ShellState.itemBase = "&KV_0011";
-    G_ShellState.itemName = "内墙 1";
+    ProjectItem item("&KV_0011", "内墙 1");
     G_QiangJs_NQ = QIANG_JS_STRUCT();
     G_QiangJs_NQ.m_fS = 600;
     int computed = -1;
@@ -241,8 +232,8 @@ TEST_F(WallUi, InnerWallRoadInProjectMode) {
     std::string rtfText;
     ASSERT_TRUE(KvReadBinaryFile(G_strWorkPath + "&KV_0011_QIANG.RTF", rtfText));
     EXPECT_EQ(rtfText.rfind("{\\rtf", 0), 0u);
-    EXPECT_EQ(KvDocImages(bb.document()), 1);
-    EXPECT_NE(bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
+    EXPECT_EQ(KvDocImages(item.bb.document()), 1);
+    EXPECT_NE(item.bb.toPlainText().toStdString().find("每侧配筋"), std::string::npos);
 }
 
 // The inner wall's item is saved after its dialog only where the dialog changed its values: closed
@@ -378,48 +369,33 @@ class WallLostLock : public WallUi, public ::testing::WithParamInterface<WallRow
 
 template <class Dlg>
 void WallRowRun(const WallRow &row, KvScriptedResponder &person, QIANG_JS_STRUCT &rec) {
-    CCxView_KV cx;
-    CBbView_KV bb;
-    G_ShellState.projectMode = true;
-    G_ShellState.itemBase = "&KV_0007";
-    G_ShellState.itemName = "墙 1";
+    ProjectItem item("&KV_0007", "墙 1");
     rec = OuterWall();
-    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
-    QTemporaryDir outside;
-    kv_seam::Scope seam;
-    std::string kept;
-    size_t boxes = 0;
-    {
+    std::function<int(Dlg &)> onDialog;
+    const auto open = [&] {
         KvModalScript script([&](QDialog *d) {
             auto *dlg = dynamic_cast<Dlg *>(d);
-            if (!dlg)
+            if (!dlg || !onDialog)
                 return IDCANCEL;
             dlg->BeginRun();
-            E(dlg, 3087)->setText("墙 W-7");
-            kvclosed::Family f;
-            f.compute = [dlg] { return dlg->OnCompute(); };
-            f.save = [dlg] { dlg->OnSaveFile(); };
-            f.back = [dlg] { dlg->OnOK(); };
-            f.results = [dlg] { return dlg->MessageList()->count(); };
-            f.ext = "QJ";
-            f.kept = {"存数据", "返回", "取消"};
-            kept = kvclosed::RunRoad(row.road, *dlg, person, f, outside.path().toStdString());
-            boxes = person.questions.size();
-            return dlg->result();
+            return onDialog(*dlg);
         });
         RunWallCommand(row.command, nullptr, 1);
-    }
-    EXPECT_EQ(person.questions.size(), boxes) << "nothing more told after 返回";
-    kvclosed::PutLockAside();
-    ASSERT_FALSE(kept.empty());
-    rec = QIANG_JS_STRUCT();
-    Dlg again;
-    again.m_pRecord = &rec;
-    again.BeginRun();
-    person.AnswerPath(kept);
-    again.OnLoadFile();
-    EXPECT_EQ(E(&again, 3087)->text(), QStringLiteral("墙 W-7"));
-    EXPECT_EQ(rec.m_strName, "墙 W-7");
+    };
+    const auto type = [](Dlg &dlg) {
+        E(&dlg, 3087)->setText("墙 W-7");
+        kvclosed::Family f = kvclosed::ItemFamily(dlg, &Dlg::OnCompute, &Dlg::OnSaveFile,
+                                                  &Dlg::OnOK, "QJ", {"存数据", "返回", "取消"});
+        f.results = [&dlg] { return dlg.MessageList()->count(); };
+        return f;
+    };
+    const auto readBack = [&](const std::string &kept) {
+        kvclosed::ReadBack<Dlg>(rec, person, kept, &Dlg::OnLoadFile, [&rec](Dlg &again) {
+            EXPECT_EQ(E(&again, 3087)->text(), QStringLiteral("墙 W-7"));
+            EXPECT_EQ(rec.m_strName, "墙 W-7");
+        });
+    };
+    kvclosed::RunRow<Dlg>(row.road, person, onDialog, open, type, readBack);
 }
 
 } // namespace

@@ -31,7 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -356,39 +355,20 @@ class ShellLostLock : public ShellCommands, public ::testing::WithParamInterface
 TEST_P(ShellLostLock, KeepsTheTypedValues) {
     G_GongCheng.m_nSelected[11] = 1; // 矩形底球面扁壳
     frame_->OnProjectMode();
-    CItemBar *bar = Bar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(KvLockWorkDir(G_strWorkPath));
-    QTemporaryDir outside;
-    kv_seam::Scope seam;
-    std::string kept;
-    size_t boxes = 0;
-    onDialog_ = [&](CShellDlg &dlg) {
+    const auto type = [](CShellDlg &dlg) {
         dlg.Edit(1017)->setText("150");
-        kvclosed::Family f;
-        f.compute = [&dlg] { return dlg.OnCompute(); };
-        f.save = [&dlg] { dlg.OnSaveData(); };
-        f.back = [&dlg] { dlg.OnReturn(); };
-        f.ext = "BQ1";
-        f.kept = {"存数据", "返回"};
-        kept = kvclosed::RunRoad(GetParam(), dlg, responder_, f, outside.path().toStdString());
-        boxes = responder_.questions.size();
-        return IDCANCEL;
+        return kvclosed::ItemFamily(dlg, &CShellDlg::OnCompute, &CShellDlg::OnSaveData,
+                                    &CShellDlg::OnReturn, "BQ1", {"存数据", "返回"});
     };
-    bar->OnCommand(CItemBar::ID_ADD);
-    EXPECT_EQ(responder_.questions.size(), boxes) << "the project closes with no box";
-    EXPECT_FALSE(frame_->m_bProjectOpen);
-    kvclosed::PutLockAside();
-
-    ASSERT_FALSE(kept.empty());
-    G_TotalData1 = CTotalData1();
-    CRecDlg again;
-    again.m_pRecord = &G_TotalData1;
-    again.BeginRun();
-    responder_.AnswerPath(kept);
-    again.OnReadData();
-    EXPECT_EQ(again.Edit(1017)->text(), QStringLiteral("150"));
-    EXPECT_FLOAT_EQ(G_TotalData1.q, 150.0f);
+    const auto readBack = [this](const std::string &kept) {
+        kvclosed::ReadBack<CRecDlg>(G_TotalData1, responder_, kept, &CRecDlg::OnReadData,
+                                    [](CRecDlg &again) {
+                                        EXPECT_EQ(again.Edit(1017)->text(), QStringLiteral("150"));
+                                        EXPECT_FLOAT_EQ(G_TotalData1.q, 150.0f);
+                                    });
+    };
+    kvclosed::RunBarRow<CShellDlg>(GetParam(), Bar(), *frame_, responder_, onDialog_, type,
+                                   readBack, IDCANCEL);
 }
 
 // A landed run closes the shell's dialog (its 返回): no lock's loss is told beside it after that.
@@ -396,4 +376,4 @@ INSTANTIATE_TEST_SUITE_P(Roads, ShellLostLock,
                          ::testing::Values(kvclosed::Road::BeforeTheRun,
                                            kvclosed::Road::DuringTheRun,
                                            kvclosed::Road::AwayAndBack),
-                         [](const auto &info) { return std::string(kvclosed::Name(info.param)); });
+                         kvclosed::RoadName);
