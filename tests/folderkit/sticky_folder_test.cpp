@@ -914,9 +914,10 @@ TEST_F(StickyFolder, ARunRefusedForSeveralNamesNamesEveryOneAndItsStepsKeepTheFi
                     return;
                 }
                 steps = StepsIn(box);
-                for (const auto &[name, step] : steps)
+                for (const auto &entry : steps)
                     for (const uid_t uid : {kColleague, kOtherColleague, ::geteuid()})
-                        if (KvUserName(uid) == name) {
+                        if (KvUserName(uid) == entry.first) {
+                            const std::string &step = entry.second;
                             as(uid, [&] { return std::to_string(std::system(step.c_str())); });
                             break;
                         }
