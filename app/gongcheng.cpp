@@ -2,6 +2,7 @@
 
 #include "app/xiangmutype.h"
 #include "corekit.h"
+#include "folderkit/hooks.h"
 #include "folderkit/read_kind.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/workdir_id.h"
@@ -555,7 +556,9 @@ int CGongCheng::WritePrj() {
     std::string onDisk;
     const bool same = KvReadBinaryFile(path, onDisk, KvReadKind::Project) && onDisk == bytes;
     if (!same && !KvWriteBinaryFile(path, bytes, KvWriteKind::Record)) {
-        // The cause and who may act, as a record's save says them.
+        // The cause and who may act, as a record's save says them; what writes the file anew is
+        // the main window's item-type choice, never an item dialog.
+        const KvItemButtonsScope words(KvItemButtons{.projectFile = "按 选择计算项目，再按 确认"});
         std::string why = KvWriteFailedText(path);
         while (!why.empty() && why.back() == '\n')
             why.pop_back();

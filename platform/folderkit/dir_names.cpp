@@ -5,6 +5,7 @@
 #include "folderkit.h"
 #include "folderkit/fd_io.h"
 #include "folderkit/file_ops.h"
+#include "folderkit/process_seen.h"
 #include "folderkit/safe_open.h"
 #include "folderkit/write_kind.h"
 
@@ -284,35 +285,6 @@ namespace {
 unsigned long g_typeSeen = 0;
 std::string g_mountTypeSeen;
 
-// The type field of fd's mount in /proc/self/mountinfo (the mount found by fdinfo's mnt_id): "36
-// 35 98:0 /mnt1 /mnt/parent rw … - fuseblk /dev/sdb1 rw"; "" where it cannot be read.
-std::string MountTypeOf(int fd) {
-    std::string info, mounts;
-    const int ifd =
-        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
-    const bool infoRead = ifd >= 0 && KvReadWholeFd(ifd, info, 64 * 1024);
-    if (ifd >= 0)
-        ::close(ifd);
-    const size_t at = info.find("\nmnt_id:");
-    if (!infoRead || at == std::string::npos)
-        return {};
-    const long long mnt = std::strtoll(info.c_str() + at + 8, nullptr, 10);
-    const int mfd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    const bool read = mfd >= 0 && KvReadWholeFd(mfd, mounts, 64 * 1024 * 1024);
-    if (mfd >= 0)
-        ::close(mfd);
-    for (size_t line = 0; read && line < mounts.size();) {
-        size_t next = mounts.find('\n', line);
-        if (next == std::string::npos)
-            next = mounts.size();
-        const std::string l = mounts.substr(line, next - line);
-        const size_t dash = l.find(" - ");
-        if (std::strtoll(l.c_str(), nullptr, 10) == mnt && dash != std::string::npos)
-            return l.substr(dash + 3, l.find(' ', dash + 3) - (dash + 3));
-        line = next + 1;
-    }
-    return {};
-}
 } // namespace
 
 void KvSetFileSystemTypeSeen(unsigned long type, const std::string &mountType) {
@@ -328,7 +300,7 @@ std::string KvFuseTypeOf(int fd) {
         return {};
     if ((static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) != FUSE_SUPER_MAGIC)
         return {};
-    const std::string type = g_typeSeen != 0 ? g_mountTypeSeen : MountTypeOf(fd);
+    const std::string type = g_typeSeen != 0 ? g_mountTypeSeen : KvMountOf(fd).type;
     return type.compare(0, 4, "fuse") == 0 ? type : std::string("fuse");
 }
 

@@ -633,6 +633,7 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
     const bool one = kept.size() == 1;
     const std::string it = one ? "它" : "它们", these = one ? "这个" : "这些";
     const KvItemButtons b = KvOpenItemButtons(); // the open dialog's own buttons
+    const bool project = !b.projectFile.empty(); // or the main window's, for the project file
     // That a copy over the name (cp writes in place) would rewrite the file under its other
     // names, before any step that copies.
     std::string text =
@@ -643,8 +644,11 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
         these + "文件留在这里，请" +
         (one ? " " + KvUserName(kept[0].owner) + " " : "每个文件的所有者") +
         "在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的"
-        "内容原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中这个项目的对话框里" +
-        b.compute + (one ? "（只是数据文件时，也可以" + b.write + "）" : std::string()) + "：\n";
+        "内容原样留着，这个名字得到一个只属于它自己的文件），之后再" +
+        (project ? b.projectFile
+                 : "在 KV 中这个项目的对话框里" + b.compute +
+                       (one ? "（只是数据文件时，也可以" + b.write + "）" : std::string())) +
+        "：\n";
     // The copy's name is one another member may have taken already (a link planted there would
     // lead the owner's copy into a file of the owner's elsewhere): cp removes what is there
     // first, and stops, with the mv, where it may not. Several files: one line an owner, for all
@@ -670,6 +674,11 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
         text += "    " + (one ? std::string() : KvUserName(owner) + "：") + steps + "\n";
     }
     // A name removed with no window open to write it anew leaves the project without the file.
+    if (project)
+        return text + "如果改为删除这个名字，请在本工程在 KV 中打开着的时候删除，并随即" +
+               b.projectFile +
+               "，KV 会按窗口中的项目表重新写入它；本工程关闭以后才删除，它的项目表就没有了。"
+               "要与别人共享文件，请改用符号链接。\n";
     return text + "如果改为删除" + these +
            "名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即" + b.compute +
            "（只是数据文件时，也可以" + b.write + "），KV 会按打开的对话框重新写入" + it +

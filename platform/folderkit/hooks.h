@@ -77,6 +77,9 @@ struct KvItemButtons {
     std::string compute = "按 计算";
     std::string write = "按 返回，在问是否保存时答 是";
     std::string leave = "在问是否保存时答 否"; // "" where closing always writes the record
+    // Set where the file written is the project file, which no item dialog writes: what writes it
+    // anew from the main window, as a verb phrase; the three above are then not said.
+    std::string projectFile;
 };
 // The words of the item dialog open now (the default where none said its own).
 KvItemButtons KvOpenItemButtons();

@@ -377,42 +377,80 @@ KvFlockHolderSeen KvFlockLook::HolderOf(unsigned long long dev, unsigned long lo
     return found;
 }
 
+namespace {
+// The decimal number at `at` of line l, at most max, and `at` past it; false where there is none
+// or it is out of range.
+bool ScanNumber(std::string_view l, size_t &at, unsigned long long max, unsigned long long &v) {
+    const size_t from = at;
+    v = 0;
+    for (; at < l.size() && l[at] >= '0' && l[at] <= '9'; ++at) {
+        const unsigned digit = static_cast<unsigned>(l[at] - '0');
+        if (v > (max - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    return at > from;
+}
+
+bool Skip(std::string_view l, size_t &at, char c) {
+    return at < l.size() && l[at++] == c;
+}
+} // namespace
+
+KvMountSeen KvMountInText(std::string_view mounts, long long mnt) {
+    KvMountSeen seen;
+    for (size_t line = 0; mnt >= 0 && line < mounts.size();) {
+        size_t next = mounts.find('\n', line);
+        if (next == std::string_view::npos)
+            next = mounts.size();
+        const std::string_view l = mounts.substr(line, next - line);
+        line = next + 1;
+        size_t at = 0;
+        unsigned long long id = 0, parent = 0, maj = 0, min = 0;
+        if (!ScanNumber(l, at, LLONG_MAX, id) || !Skip(l, at, ' ') ||
+            !ScanNumber(l, at, LLONG_MAX, parent) || !Skip(l, at, ' ') ||
+            !ScanNumber(l, at, UINT_MAX, maj) || !Skip(l, at, ':') ||
+            !ScanNumber(l, at, UINT_MAX, min) || id != static_cast<unsigned long long>(mnt))
+            continue;
+        seen.found = true;
+        seen.dev = makedev(static_cast<unsigned>(maj), static_cast<unsigned>(min));
+        // Blanks in the paths are written as \040: " - " is the separator alone.
+        const size_t dash = l.find(" - ", at);
+        if (dash != std::string_view::npos) {
+            const std::string_view rest = l.substr(dash + 3);
+            seen.type = std::string(rest.substr(0, rest.find(' ')));
+        }
+        return seen;
+    }
+    return seen;
+}
+
+KvMountSeen KvMountOf(int fd) {
+    const std::string info = ReadProc("/proc/self/fdinfo/" + std::to_string(fd));
+    const size_t at = info.find("\nmnt_id:");
+    if (at == std::string::npos)
+        return {};
+    char *end = nullptr;
+    const long long mnt = std::strtoll(info.c_str() + at + 8, &end, 10);
+    if (!end || *end != '\n' || mnt < 0)
+        return {};
+    std::string mounts;
+    const int mfd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (mfd < 0)
+        return {};
+    const bool read = KvReadWholeFd(mfd, mounts, 64 * 1024 * 1024);
+    ::close(mfd);
+    return read ? KvMountInText(mounts, mnt) : KvMountSeen{};
+}
+
 unsigned long long KvFlockDevice(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return 0;
     if (g_seamStatDev != 0 && st.st_dev == g_seamStatDev)
         return g_seamLocksDev;
-    const std::string info = ReadProc("/proc/self/fdinfo/" + std::to_string(fd));
-    const size_t at = info.find("\nmnt_id:");
-    if (at == std::string::npos)
-        return st.st_dev;
-    char *end = nullptr;
-    const long long mnt = std::strtoll(info.c_str() + at + 8, &end, 10);
-    if (!end || *end != '\n' || mnt < 0)
-        return st.st_dev;
-    // "36 35 98:0 /mnt1 /mnt/parent rw … - ext4 /dev/root rw": the mount's id, its parent's, the
-    // file system's major:minor in decimal.
-    std::string mounts;
-    const int mfd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (mfd < 0)
-        return st.st_dev;
-    const bool read = KvReadWholeFd(mfd, mounts, 64 * 1024 * 1024);
-    ::close(mfd);
-    if (!read)
-        return st.st_dev;
-    size_t line = 0;
-    while (line < mounts.size()) {
-        size_t next = mounts.find('\n', line);
-        if (next == std::string::npos)
-            next = mounts.size();
-        long long id = -1;
-        unsigned maj = 0, min = 0;
-        if (std::sscanf(mounts.c_str() + line, "%lld %*d %u:%u", &id, &maj, &min) == 3 && id == mnt)
-            return makedev(maj, min);
-        line = next + 1;
-    }
-    return st.st_dev;
+    const KvMountSeen mount = KvMountOf(fd);
+    return mount.found ? mount.dev : st.st_dev;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,21 @@ class KvFlockLook {
     std::map<long long, Descriptors> descriptors_;
     KvFlockTable table_;
 };
+
+// A mount as its line of /proc/self/mountinfo gives it: "36 35 98:0 /mnt1 /mnt/parent rw … - ext4
+// /dev/root rw", its id, its parent's, its file system's major:minor (decimal), and after " - " the
+// file system's type.
+struct KvMountSeen {
+    bool found = false;         // a line of the mount scanned
+    unsigned long long dev = 0; // makedev(major, minor)
+    std::string type;           // "" where its line names none
+};
+// The mount of id mnt in mountinfo's text: its first line whose id, parent and device scan, each
+// number in range.
+KvMountSeen KvMountInText(std::string_view mounts, long long mnt);
+// The mount of the file open at fd (fdinfo's mnt_id) in /proc/self/mountinfo; not found where
+// either cannot be read.
+KvMountSeen KvMountOf(int fd);
 
 // The device /proc/locks names the file open at fd by: its file system's, as its mount's line in
 // /proc/self/mountinfo gives it. That differs from the device stat gives where a file system has

@@ -408,12 +408,18 @@ Honoured Judge(Opening &o, const Opening::Waiting &w, bool &refusesRuns) {
                 owners.push_back(n);
         }
     written = written || (!born && !owners.empty());
-    if (!written) { // killed before its first write: the old set stands
+    if (!written) { // killed before its first write, or nothing its owner could clear
         const bool dropped = DropNote(o.dfd, entry, st, ownTemp ? 2 : 1);
+        // Without birth times nothing tells whether the run wrote: only that
+        // none of the item's results was there for its owner to write.
+        const std::string shown = files.Shown(item);
         if (held)
-            o.out.held[held - 1].why += "；那次计算还没有写出" + files.Shown(item) +
-                                        "的任何文件，没有清理什么" +
-                                        (dropped ? "，计算标记文件已删除" : std::string());
+            o.out.held[held - 1].why +=
+                (born ? "；那次计算还没有写出" + shown + "的任何文件，没有清理什么"
+                 : anyThere
+                     ? "；它的所有者无权写入" + shown + "的计算书和图形，没有可以照它清理的文件"
+                     : "；" + shown + "现在没有计算书和图形，没有可以清理的文件") +
+                (dropped ? "，计算标记文件已删除" : std::string());
         if (anyThere && owners.empty())
             Left(o, entry, st.st_uid, "它的所有者无权写入这个项目的计算书和图形，没有照它清理",
                  true, st);

@@ -683,7 +683,8 @@ std::string WhileHeld(bool kv, long long owner, const std::string &host = std::s
 // anything here, even the host's first process). A KV of this host that holds the lock and is not
 // yet named by its text or by the record beside it (one that has just taken a dead holder's lock
 // over in place and is writing them) is waited for as long as a turn is, then named all the same.
-// Its user is named where /proc shows it, and the box says what to do (WhileHeld).
+// Its user is named where /proc shows it, else the lock file's owner, and the box says what to do
+// (WhileHeld).
 bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
     // Held, though its text names another folder: most often a hard link of another project's
     // live lock. Nothing is advised while it is held.
@@ -771,8 +772,14 @@ bool RefuseLive(const Held &h, const std::string &lockPath, Existing &e) {
         kv = holderRunsKv || (hidden && holder.signalled);
         owner = holder.owner;
         where = elsewhere + "（" + by + "）";
-    } else {
-        where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它运行的程序）";
+    } else { // a process of this host whose program cannot be seen: whose, where /proc says
+        owner = named.owner >= 0 ? named.owner : static_cast<long long>(e.st.st_uid);
+        where = "另一个KV窗口中打开（锁定文件记下的进程仍在运行，" +
+                (named.owner >= 0 ? "是" + KvUserWords(static_cast<uid_t>(owner)) +
+                                        "的进程，但在这里看不出它运行的程序"
+                                  : "但在这里看不出它运行的程序和它的用户；锁定文件属于" +
+                                        KvUserWords(static_cast<uid_t>(owner))) +
+                "）";
     }
     if (unknown) {
         // No window to name, and none to go on in: the lock file's owner, or the folder's, may end

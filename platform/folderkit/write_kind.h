@@ -293,9 +293,10 @@ bool KvKeptForOtherNames(const std::string &path, KvKeptName &kept);
 // The steps that keep such files here, for a box: each file's owner breaks its link in place
 // (a copy renamed over the name: the other names keep their bytes, this one gets a file of its
 // own), or removes the name only with the item's dialog open and saves or runs at once, which
-// writes the file anew; never a copy over the name (that writes in place). For several files
-// the folder (KvKeptNamesFolder) is entered once, and each owner has one line for all of the
-// owner's files, named in it (KvKeptNameIn).
+// writes the file anew (the project file: with the project open, and what writes it anew from the
+// main window, KvItemButtons::projectFile); never a copy over the name (that writes in place). For
+// several files the folder (KvKeptNamesFolder) is entered once, and each owner has one line for all
+// of the owner's files, named in it (KvKeptNameIn).
 std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept);
 // The folder several such files are named in: the first one's (a run's, the project folder).
 std::string KvKeptNamesFolder(const std::vector<KvKeptName> &kept);

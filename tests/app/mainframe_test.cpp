@@ -823,6 +823,26 @@ TEST_F(Shell, ItemListChangesAreWrittenAtOnceAndFailuresReported) {
     EXPECT_NE(responder_.questions[0].text.find("Kavrell.PRJ"), std::string::npos);
 }
 
+// The project file's name removed while the project is open (as the several-names box advises),
+// its words followed: 选择计算项目, then 确认, writes it anew with the window's list, untold.
+TEST_F(Shell, TheProjectFileRemovedWhileOpenIsWrittenAnewByTheItemTypesConfirmed) {
+    const std::string dir = Dir("anew");
+    const std::string prj = dir + "Kavrell.PRJ";
+    person_.path = dir;
+    person_.types = {0};
+    OpenFrame();
+    frame_->OnCommand(kvid::ID_OPEN_PROJECT);
+    ASSERT_EQ(frame_->m_bProjectOpen, 1);
+    ASSERT_GT(G_GongCheng.AddItem(0), 0);
+    const std::string bytes = ReadRaw(prj);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(::unlink(prj.c_str()), 0);
+    responder_.questions.clear();
+    frame_->OnCommand(kvid::ID_SELECT_ITEMS);
+    EXPECT_EQ(ReadRaw(prj), bytes);
+    EXPECT_TRUE(responder_.questions.empty());
+}
+
 // A project whose project file may only be read (its write denied) is opened again, its item
 // types confirmed, left for another variant, closed and opened again without "工程文件不能写入" and
 // without a write while its list is unchanged; a change of the list is still told.

@@ -106,7 +106,10 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
 
     const std::string leaver = UserText(kLeaver), owner = UserText(kOwner),
                       maker = UserText(kMaker);
+    // The next steps: a record's name in its item's dialog; the project file's, which no item
+    // dialog writes, in the main window's choice of item types, whose 确认 writes it anew.
     const auto stickyNext = [&](const fs::path &f) {
+        const bool prjFile = f.filename() == "Kavrell.PRJ";
         const std::string at = "'" + f.string() + "'", staged = "'" + f.string() + ".new'";
         return "，本用户又不能删除或替换这个名字；只有 " + leaver + " 或文件夹的所有者 " + owner +
                " 能删除它。\n不要用 cp 把别的文件复制到这个名字上：cp 在原处写入，会改写其他名字"
@@ -114,14 +117,20 @@ TEST_F(SeveralNames, EachRefusalSaysWhoMayActAndWhatToDoNext) {
                "要把这个文件留在这里，请 " +
                leaver +
                " 在原处断开它的硬链接：先复制成一个新文件，再用它换下这个名字（其他名字下的内容"
-               "原样留着，这个名字得到一个只属于它自己的文件），之后再在 KV 中这个项目的对话框里按 "
-               "计算（只是数据文件时，也可以按 返回，在问是否保存时答 是）：\n"
-               "    cp -p --remove-destination " +
-               at + " " + staged + " && mv " + staged + " " + at +
-               "\n如果改为删除这个名字，请在 KV 中这个项目的对话框打开着的时候删除，并随即按 "
-               "计算（只是数据文件时，也可以按 返回，在问是否保存时答 是），KV "
-               "会按打开的对话框重新写入它；对话框关闭以后才删除，本工程就"
-               "没有它了。要与别人共享文件，请改用符号链接。";
+               "原样留着，这个名字得到一个只属于它自己的文件），之后再" +
+               (prjFile ? "按 选择计算项目，再按 确认"
+                        : "在 KV 中这个项目的对话框里按 计算（只是数据文件时，也可以按 返回，"
+                          "在问是否保存时答 是）") +
+               "：\n    cp -p --remove-destination " + at + " " + staged + " && mv " + staged +
+               " " + at +
+               (prjFile
+                    ? "\n如果改为删除这个名字，请在本工程在 KV 中打开着的时候删除，并随即按 "
+                      "选择计算项目，再按 确认，KV 会按窗口中的项目表重新写入它；本工程关闭"
+                      "以后才删除，它的项目表就没有了。"
+                    : "\n如果改为删除这个名字，请在 KV 中这个项目的对话框打开着的时候删除，"
+                      "并随即按 计算（只是数据文件时，也可以按 返回，在问是否保存时答 是），"
+                      "KV 会按打开的对话框重新写入它；对话框关闭以后才删除，本工程就没有它了。") +
+               "要与别人共享文件，请改用符号链接。";
     };
     const std::string twoNames =
         "这个文件共有 2 个名字（硬链接），在原处写入会改变其他名字下的同一个文件";

@@ -383,6 +383,60 @@ TEST(FlockTable, AProcOfAChildPidNamespaceIsReadNoMore) {
     EXPECT_EQ(seen, 'b');
 }
 
+// A mount's line of /proc/self/mountinfo read from its text: the line of the id asked, its
+// device and type; a line whose numbers do not scan or leave their range is none, whatever follows.
+TEST(MountInfo, AMountsLineGivesItsDeviceAndType) {
+    const std::string ext4 =
+                          "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext4 /dev/root rw\n",
+                      fuse = "41 36 0:52 / /media/stick\\040one rw - fuseblk /dev/sdb1 rw\n";
+    const struct {
+        const char *name;
+        std::string text;
+        long long mnt;
+        bool found;
+        unsigned maj, min;
+        const char *type;
+    } rows[] = {
+        {"the first of two", ext4 + fuse, 36, true, 98, 0, "ext4"},
+        {"the second, a blank in its path", ext4 + fuse, 41, true, 0, 52, "fuseblk"},
+        {"a last line without its end", "7 1 8:2 / / rw - btrfs /dev/sda2 rw", 7, true, 8, 2,
+         "btrfs"},
+        {"no type after its fields", "7 1 8:2 / / rw\n", 7, true, 8, 2, ""},
+        {"no line of the id", ext4 + fuse, 37, false, 0, 0, ""},
+        {"an id that is another's prefix", "360 35 98:0 / / rw - ext4 x rw\n", 36, false, 0, 0, ""},
+        {"a major beyond its range", "36 35 4294967296:0 / / rw - ext4 x rw\n" + fuse, 36, false, 0,
+         0, ""},
+        {"an id beyond its range", "99999999999999999999 35 1:2 / / rw - ext4 x rw\n", 36, false, 0,
+         0, ""},
+        {"fields cut short", "36 35 98\n36 35 98:\n", 36, false, 0, 0, ""},
+        {"a signed id", "-36 35 1:2 / / rw - ext4 x rw\n", -36, false, 0, 0, ""},
+        {"empty", "", 36, false, 0, 0, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const KvMountSeen seen = KvMountInText(row.text, row.mnt);
+        EXPECT_EQ(seen.found, row.found);
+        EXPECT_EQ(seen.dev, row.found ? makedev(row.maj, row.min) : 0);
+        EXPECT_EQ(seen.type, row.type);
+    }
+    // This system's own: a file's mount is found, of its file system's device where that has
+    // one device (stat's; a btrfs subvolume's differs).
+    char path[] = "/tmp/kv_mount_XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::unlink(path);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    const KvMountSeen own = KvMountOf(fd);
+    EXPECT_TRUE(own.found);
+    EXPECT_FALSE(own.type.empty());
+    if (own.type != "btrfs") {
+        EXPECT_EQ(own.dev, st.st_dev);
+    }
+    EXPECT_EQ(KvFlockDevice(fd), own.dev);
+    ::close(fd);
+}
+
 // The machine a lock's text names is the one Qt's QLockFile names (the texts older KVs and
 // QLockFile wrote are judged by it): host, machine id and boot id as Qt reads them; Qt reads
 // D-Bus's copy of the machine id first, which older KVs wrote where it differs from

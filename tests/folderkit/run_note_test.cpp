@@ -1014,27 +1014,65 @@ TEST_F(RunNoteTest, ALockHeldByNoRunOfTheOwnersKeepsNoDeadNoteAlive) {
     }
 }
 
-// A dead note a process that is no run holds, whose run was killed before its
-// first write: the box says none of the item's files had been written, and
-// every file stays.
-TEST_F(RunNoteTest, AHeldDeadNoteOfARunKilledBeforeItsFirstWriteSaysNothingWasCleared) {
-    SharedSet(02775, ::geteuid(), 0664);
-    Tick(); // the old set older than the note
-    const fs::path note = Note("&KV_0001", ::geteuid(), ::geteuid());
-    LockHolder holder(note, {::geteuid(), ::getegid(), {}}, Hold::Handed);
-    ASSERT_TRUE(holder.Held());
-    const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
-    holder.Release();
-    EXPECT_NE(said.find("它的锁被一个已经结束的进程（进程号" + std::to_string(holder.Named()) +
-                        "）留给了别的进程"),
-              std::string::npos)
-        << said;
-    EXPECT_NE(said.find("那次计算还没有写出项目“顶板一”（&KV_0001）的任何文件，没有清理什么"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(said.find("请重新计算"), std::string::npos) << said;
-    EXPECT_EQ(ReadRaw(dir / kBook), "old book");
-    EXPECT_TRUE(Notes().empty());
+// Whether the file system of path gives birth times.
+bool GivesBirthTimes(const fs::path &path) {
+    struct statx sx {};
+    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
+}
+
+// A dead note a process that is no run holds, of a run that cleared nothing: killed before its
+// first write; or, where the file system keeps no birth time (nothing tells what the run wrote),
+// one whose owner could write none of the item's books and drawings, or of an item that has none.
+// The box says what is true of each, and every file stays.
+TEST_F(RunNoteTest, AHeldDeadNoteThatClearsNothingSaysWhy) {
+    if (!root)
+        GTEST_SKIP() << "needs files of other users";
+    const struct {
+        const char *name;
+        bool born;
+        uid_t owner;      // the note's and its run's user
+        bool results;     // the item's book and drawing are there
+        const char *said; // after the item's name
+    } rows[] = {
+        {"killed before its first write", true, ::geteuid(), true, "的任何文件，没有清理什么"},
+        {"no birth times, results its owner may not write", false, kRunner, true,
+         "的计算书和图形，没有可以照它清理的文件"},
+        {"no birth times, no results", false, kRunner, false,
+         "现在没有计算书和图形，没有可以清理的文件"},
+    };
+    const std::string item = "项目“顶板一”（&KV_0001）";
+    for (const auto &row : rows) {
+        if (row.born && !GivesBirthTimes(dir))
+            continue;
+        SCOPED_TRACE(row.name);
+        // The old set: the note owner's where it was killed before writing, else another
+        // member's (0644: the runner writes none of it).
+        SharedSet(02775, row.born ? row.owner : kOwner, row.born ? 0664 : 0644);
+        if (!row.results)
+            fs::remove(dir / kBook), fs::remove(dir / kDrawing);
+        Tick(); // the old set older than the note
+        if (!row.born)
+            kv_seam::NoBirthTimes();
+        const fs::path note = Note("&KV_0001", row.owner, row.owner);
+        LockHolder holder(note, {::geteuid(), ::getegid(), {}}, Hold::Handed);
+        ASSERT_TRUE(holder.Held());
+        const std::string said = KvClearUnfinishedRuns(G_strWorkPath).Text();
+        holder.Release();
+        kv_seam::Reset();
+        EXPECT_NE(said.find("它的锁被一个已经结束的进程（进程号" + std::to_string(holder.Named()) +
+                            "）留给了别的进程"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(item + row.said), std::string::npos) << said;
+        if (!row.born) // nothing tells whether it wrote
+            EXPECT_EQ(said.find("还没有写出"), std::string::npos) << said;
+        EXPECT_EQ(said.find("请重新计算"), std::string::npos) << said;
+        if (row.results) {
+            EXPECT_EQ(ReadRaw(dir / kBook), "old book");
+            EXPECT_EQ(ReadRaw(dir / kDrawing), "old drawing");
+        }
+        EXPECT_TRUE(Notes().empty());
+    }
 }
 
 // C's killed run left a dead note; a process that is no run holds its lock (a
@@ -1684,12 +1722,6 @@ TEST_F(RunNoteTest, AStoppedRunsNoteIsMarkedInPlaceAndClearedAtOnce) {
         if (ramfs)
             ::umount2(dir.c_str(), MNT_DETACH);
     }
-}
-
-// Whether the file system of path gives birth times.
-bool GivesBirthTimes(const fs::path &path) {
-    struct statx sx {};
-    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
 }
 
 // A note's age where the file system keeps no birth time is its modification time, which a

@@ -1717,6 +1717,17 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
         bool needsRoot;
         std::function<Box(const std::string &dir, Holders &)> setup;
     };
+    // A running program that holds nothing, named by the lock's text, its /proc folder hidden (as
+    // hidepid hides another user's), on a file system that keeps no OS locks.
+    const auto hiddenNamed = [](const std::string &dir, Holders &h) {
+        EXPECT_TRUE(Put(dir + "held by no one", "x\n"));
+        const pid_t pid = h.hidden.emplace(dir + "held by no one", 0).Pid();
+        EXPECT_TRUE(Put(LockOf(dir), QByteArray::number(static_cast<qint64>(pid)) + "\nKV\n" +
+                                         QSysInfo::machineHostName().toUtf8() + "\n"));
+        h.seam.emplace();
+        kv_seam::FailFlock(ENOLCK);
+        kv_seam::FailStat("/proc/" + std::to_string(pid), ENOENT);
+    };
     const Row rows[] = {
         {"this user's own KV", false,
          [&](const std::string &dir, Holders &h) {
@@ -1828,6 +1839,24 @@ TEST_F(WorkDirLock, TheBoxNamesWhoHoldsTheProjectAndWhatToDo) {
                          "如果它是另一个用户的KV，就是那个用户关闭这个工程"},
                         {"另一个正在运行的程序", "看不出属于哪个用户"},
                         {member, member, {}}};
+         }},
+        // On a file system that keeps no OS locks, the lock's text names a process of this host
+        // that /proc hides: whose it is, the lock file's owner says.
+        {"a hidden process its text names, no OS locks, the lock another user's", true,
+         [&](const std::string &dir, Holders &h) {
+             hiddenNamed(dir, h);
+             EXPECT_EQ(::chown(LockOf(dir).c_str(), other, other), 0);
+             return Box{{"已在另一个KV窗口中打开（锁定文件记下的进程仍在运行，但在这里看不出它"
+                         "运行的程序和它的用户；锁定文件属于" +
+                             them + "）",
+                         waitForThem},
+                        {"请在那个窗口"},
+                        {}};
+         }},
+        {"a hidden process its text names, no OS locks, the lock this user's", false,
+         [&](const std::string &dir, Holders &h) {
+             hiddenNamed(dir, h);
+             return Box{{"锁定文件属于" + me + "）", ownWindow}, {"请等"}, {}};
          }},
         {"a dead older KV's lock of two names of another member in a sticky group folder", true,
          [&](const std::string &dir, Holders &) {
