@@ -16,6 +16,18 @@ bool g_apart = false;
 
 namespace kv_file {
 
+bool TakenSoon(const std::function<bool()> &take) {
+    for (int i = 0;; ++i) {
+        if (take())
+            return true;
+        const int err = errno;
+        if (err != EWOULDBLOCK || i == 19)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        errno = err;
+    }
+}
+
 int HoldThroughName(int dirFd, const std::string &name, const std::string &tmp, int fd,
                     const struct stat &mine, const std::function<void(NameStep)> &step) {
     if (g_apart)
@@ -43,14 +55,7 @@ int HoldThroughName(int dirFd, const std::string &name, const std::string &tmp, 
         return fd;
     }
     // An inode of its own: its lock taken through it, never waited for.
-    bool locked = false;
-    for (int i = 0; i < 20 && !locked; ++i) {
-        locked = ::flock(named, LOCK_EX | LOCK_NB) == 0;
-        if (!locked && errno != EWOULDBLOCK)
-            break;
-        if (!locked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool locked = TakenSoon([named] { return ::flock(named, LOCK_EX | LOCK_NB) == 0; });
     if (!locked || ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(st, mine))
         return giveUp(named);

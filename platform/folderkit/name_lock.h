@@ -29,6 +29,11 @@ enum class NameStep {
 // is left as today (fd kept). The descriptor that holds the lock, or -1 with errno EEXIST where
 // the name is not this file or another process holds its lock (the attempt given up: fd closed,
 // the temporary removed, the name left as it is).
+// Asks `take` (an exclusive OS lock asked without waiting) again for a moment while another
+// process holds the lock: an opener's probe holds a shared one only while it asks. Stops at once
+// on any other failure; errno is the last attempt's.
+bool TakenSoon(const std::function<bool()> &take);
+
 int HoldThroughName(int dirFd, const std::string &name, const std::string &tmp, int fd,
                     const struct stat &mine, const std::function<void(NameStep)> &step);
 

@@ -223,12 +223,7 @@ bool OsLockTaken(int fd) {
 // TakeOsLock, tried again for a moment: an opener's probe holds a shared lock of the file only
 // while it asks.
 bool TakeOsLockSoon(int fd) {
-    for (int i = 0; i < 20; ++i) {
-        if (TakeOsLock(fd))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return kv_file::TakenSoon([fd] { return TakeOsLock(fd); });
 }
 
 // The prefixes of the temporary names a lock's file `name` is made under: KvTempNameFor's
@@ -1268,13 +1263,7 @@ Take TakeOver(Held &h, const std::string &lockPath, const struct stat &seen, boo
         return Take::Again; // another file now: judged again
     if (e.fd < 0)
         return RefuseOwned(h.DirFd(), lockPath, e.st, false), Take::Refused;
-    bool locked = false;
-    for (int i = 0; i < 20 && !locked; ++i) { // a probe's shared lock lasts a moment
-        locked = TakeOsLock(e.fd);
-        if (!locked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!locked) {
+    if (!TakeOsLockSoon(e.fd)) {
         e.osHeld = true; // another process holds it now
         return RefuseLive(h, lockPath, e), Take::Refused;
     }
