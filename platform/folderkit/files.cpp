@@ -588,18 +588,13 @@ namespace {
 KvKeptName KeptName(const KvPlace &p, const std::string &path, const struct stat &dst) {
     return {p.Path(), p.linked ? path : std::string(), p.st.st_nlink, p.st.st_uid, dst.st_uid};
 }
+} // namespace
 
-// A word the shell takes as it is: in single quotes, each of its own quotes closed and escaped.
-std::string ShellWord(const std::string &s) {
+std::string KvShellWord(const std::string &s) {
     std::string w = "'";
     for (const char c : s)
         w += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return w + "'";
-}
-} // namespace
-
-std::string KvShellWord(const std::string &s) {
-    return ShellWord(s);
 }
 
 bool KvKeptForOtherNames(const std::string &pathIn, KvKeptName &kept) {
@@ -656,7 +651,7 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
     const std::string folder = one ? std::string() : KvKeptNamesFolder(kept);
     if (!one)
         text += "每个所有者在终端中先进入这个文件夹，再运行自己的那一行：\n    cd " +
-                ShellWord(folder) + "\n";
+                KvShellWord(folder) + "\n";
     std::vector<uid_t> owners;
     for (const KvKeptName &k : kept)
         if (std::find(owners.begin(), owners.end(), k.owner) == owners.end())
@@ -667,7 +662,7 @@ std::string KvKeptNamesSteps(const std::vector<KvKeptName> &kept) {
             if (k.owner != owner)
                 continue;
             const std::string at = KvKeptNameIn(k.path, folder);
-            const std::string w = ShellWord(at), staged = ShellWord(at + ".new");
+            const std::string w = KvShellWord(at), staged = KvShellWord(at + ".new");
             steps += (steps.empty() ? "" : " && ") + std::string("cp -p --remove-destination ") +
                      w + " " + staged + " && mv " + staged + " " + w;
         }
